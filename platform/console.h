@@ -1,0 +1,154 @@
+// The console services of the three programs: an 80x25 colour text screen,
+// the keyboard, the clock, random numbers, a periodic timer, program chaining
+// and the tone queue. One Console per program; it runs on a Device, the real
+// terminal or the virtual one of the tests, and behaves the same on both.
+//
+// Rows and columns count from 1. Texts are UTF-8 and are written to the screen
+// as code page 437 cells. Keys come back as UTF-8 text ("\r" Enter, "\x1b"
+// Esc, "\b" Backspace, "ä" ...), or as "\0" followed by the scan code for an
+// extended key.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "device.h"
+#include "tones.h"
+
+namespace platform {
+
+// Pass `keep` for an argument of set_colour or locate that stays unchanged.
+inline constexpr std::nullopt_t keep = std::nullopt;
+
+// Scan codes of the extended keys the programs test.
+namespace scan {
+inline constexpr std::uint8_t home = 71, up = 72, page_up = 73, left = 75, right = 77, end = 79,
+                              down = 80, page_down = 81, insert = 82, del = 83;
+inline constexpr std::uint8_t f1 = 59;  // F1..F10 are 59..68
+}  // namespace scan
+
+// The key text of an extended key: NUL followed by its scan code.
+inline std::string extended_key(std::uint8_t scan_code) {
+  return std::string{'\0', static_cast<char>(scan_code)};
+}
+
+// Clock ticks per second.
+inline constexpr double kTicksPerSecond = 18.2;
+
+// Pacing of writes: every print, clear or scroll costs this much clock time,
+// so effects drawn without waits still animate at a period PC's pace.
+inline constexpr std::int64_t kWriteCallCostUs = 300;
+inline constexpr std::int64_t kWriteCellCostUs = 40;
+
+// Longest line read_line and read_field take.
+inline constexpr std::size_t kMaxLineLength = 255;
+
+class Console {
+ public:
+  // Takes over what the previous program of the chain left (screen, keys).
+  explicit Console(Device& device);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+  ~Console();
+
+  // --- Screen -------------------------------------------------------------
+  void set_text_mode();
+  void clear_screen();
+  void set_colour(std::optional<int> foreground, std::optional<int> background = keep);
+  void locate(std::optional<int> row, std::optional<int> column = keep);
+  void print_text(std::string_view text);
+  void print_line(std::string_view text = {});
+  void print_number(double value);
+  void print_number(double value, std::string_view format);
+  void set_text_window(int top, int bottom);
+  void reset_text_window();
+  int cursor_row() const;
+  int cursor_column() const;
+  int char_at(int row, int column) const;
+  int attr_at(int row, int column) const;
+  void save_screen();
+  void restore_screen();
+  void set_palette(int attribute, int colour);
+  void reset_palette();
+
+  // --- Keyboard -----------------------------------------------------------
+  std::string poll_key();
+  std::string wait_key();
+  std::string read_line(std::string_view prompt);
+  std::string read_field(std::string_view prompt);
+
+  // --- Clock and random ---------------------------------------------------
+  // Time of day in steps of one clock tick; falls back to 0 at midnight.
+  double seconds_since_midnight();
+  // Seconds in steps of one clock tick on a clock that never wraps: every
+  // wait and time limit measures differences of these readings.
+  double elapsed_seconds();
+  std::string date_text();  // "MM-DD-YYYY"
+  std::string time_text();  // "HH:MM:SS", rounded to the nearest second
+  void seed_random(double seed);
+  double random();
+
+  // --- Periodic timer -----------------------------------------------------
+  void every_seconds(int seconds, std::function<void()> handler);
+  void timer_on();
+  void timer_off();
+  void timer_stop();
+
+  // --- Tones (the tone queue and Music strings) ---------------------------
+  void play_tone(double freq_hz, double ticks);
+  void play_music(std::string_view music);
+  void beep();
+
+  // --- Chaining -----------------------------------------------------------
+  [[noreturn]] void start_program(std::string_view name);
+  [[noreturn]] void end_program();
+
+  // --- For the platform and tests -----------------------------------------
+  const Screen& screen() const { return screen_; }
+  const MusicSettings& music_settings() const { return music_; }
+  // Current colour: foreground 0..31, background 0..7.
+  int foreground() const { return fg_; }
+  int background() const { return bg_; }
+  int window_top() const { return top_; }
+  int window_bottom() const { return bottom_; }
+  Device& device() { return device_; }
+
+ private:
+  // Implementation state; the members below are the platform's own.
+  Device& device_;
+  Screen screen_;
+  Screen hidden_;
+  int fg_ = 7, bg_ = 0;
+  int row_ = 1, col_ = 1;
+  bool pending_ = false;
+  int top_ = 1, bottom_ = 24;
+  KeyQueue keys_;
+  std::optional<std::uint8_t> pending_scan_;  // wait_key's second half
+
+  // Periodic timer.
+  enum class TimerState { off, on, stopped };
+  TimerState timer_state_ = TimerState::off;
+  std::function<void()> handler_;
+  std::int64_t interval_ticks_ = 0;
+  std::int64_t next_expiry_tick_ = 0;
+  bool remembered_tick_ = false;
+  bool due_ = false;
+  bool in_handler_ = false;
+
+  // Pacing of writes.
+  std::int64_t paced_until_us_ = 0;
+
+  // Random source.
+  std::uint64_t rng_state_ = 0x853c49e6748fea9bULL;
+
+  // Tone queue: end time of each queued entry on the device clock.
+  MusicSettings music_;
+  std::deque<std::int64_t> tone_ends_us_;
+
+};
+
+}  // namespace platform

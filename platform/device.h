@@ -1,0 +1,94 @@
+// The two faces of the console: what a Console needs from the machine.
+//
+// A TerminalDevice (terminal.h) is the real face: terminal, system clock,
+// sound device, exec of the next program. A VirtualDevice (virtual_device.h)
+// is the face for tests: virtual clock, scripted keys and random draws,
+// recorded tones. The Console (console.h) holds all behaviour the programs
+// see, so the programs cannot tell the two apart.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tones.h"
+
+namespace platform {
+
+inline constexpr int kRows = 25;
+inline constexpr int kColumns = 80;
+
+struct Cell {
+  std::uint8_t ch = 32;   // code page 437
+  std::uint8_t attr = 7;  // bits 0-3 foreground, 4-6 background, 7 blink
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+using Palette = std::array<std::uint8_t, 16>;  // attribute colour -> 0..63
+inline constexpr Palette kDefaultPalette{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+// What is on the screen: the cells and the palette that colours them.
+struct Screen {
+  std::array<Cell, kRows * kColumns> cells{};
+  Palette palette = kDefaultPalette;
+
+  // 1-based row and column.
+  Cell& at(int row, int column) { return cells[(row - 1) * kColumns + (column - 1)]; }
+  const Cell& at(int row, int column) const { return cells[(row - 1) * kColumns + (column - 1)]; }
+  friend bool operator==(const Screen&, const Screen&) = default;
+};
+
+// Local wall-clock reading.
+struct WallTime {
+  int year = 2000, month = 1, day = 1;
+  std::int64_t us_since_midnight = 0;  // 0 <= value < 86 400 000 000
+};
+
+// The keyboard queue holds code page 437 key codes: one byte for an ordinary
+// key, a 0 byte followed by the scan code for an extended key.
+using KeyQueue = std::deque<std::uint8_t>;
+
+// Sentinel deadline for idle_until: no deadline, wait for a key.
+inline constexpr std::int64_t kForever = INT64_MAX;
+
+class Device {
+ public:
+  virtual ~Device() = default;
+
+  // Microseconds on a clock that never wraps and never goes back.
+  virtual std::int64_t now_us() = 0;
+  virtual WallTime wall_time() = 0;
+
+  // Moves keys that have arrived into `keys`; never waits.
+  virtual void collect_keys(KeyQueue& keys) = 0;
+
+  // Shows `screen` (only what changed goes out).
+  virtual void present(const Screen& screen) = 0;
+
+  // Waits until now_us() >= deadline_us, or, when wake_on_key, until a key
+  // has arrived (collect_keys will then find it), whichever comes first. Shows
+  // `screen` first and keeps it shown (blinking) while it waits.
+  virtual void idle_until(std::int64_t deadline_us, bool wake_on_key, const Screen& screen) = 0;
+
+  // A scripted random draw in [0, 1), or nothing (the console's own seeded
+  // generator then draws).
+  virtual std::optional<double> scripted_random() { return std::nullopt; }
+
+  virtual ToneSink& sound() = 0;
+
+  // What the previous program of the chain left: its screen and the keys it
+  // had not read. Returns false when this program is the first.
+  virtual bool inherited(Screen& screen, KeyQueue& keys) = 0;
+
+  // Replaces this program by the named one (sound already stopped). The
+  // screen and the unread keys go along. Does not return.
+  [[noreturn]] virtual void start_program(std::string_view name, const Screen& screen,
+                                          const KeyQueue& keys) = 0;
+  // Ends the program, leaving the screen as it is. Does not return.
+  [[noreturn]] virtual void end_program(const Screen& screen) = 0;
+};
+
+}  // namespace platform

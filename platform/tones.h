@@ -1,0 +1,104 @@
+// Tone output: the tone queue's entries, Music strings and the sound device.
+//
+// Music strings (a Music Macro Language) are translated into queue entries
+// here; the queue itself plays out on the console's clock (see console.h:
+// play_tone, play_music, beep) and, at the same time, on a ToneSink that makes
+// the sound the user hears.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Durations in the queue count units of 1/400 second.
+inline constexpr int kUnitsPerSecond = 400;
+inline constexpr std::size_t kToneQueueCapacity = 38;
+
+// One queue entry: a square-wave tone, or a silence when freq_hz is 0.
+struct Tone {
+  int freq_hz = 0;
+  int units = 0;
+  friend bool operator==(const Tone&, const Tone&) = default;
+};
+
+enum class Articulation { normal, staccato, legato };
+
+// The music settings of one program; they carry over from one string to the
+// next for the whole run.
+struct MusicSettings {
+  int tempo = 120;   // quarter notes per minute, 32..255
+  int length = 4;    // default note length 1..64 (a 1/L note)
+  int octave = 4;    // 0..6
+  Articulation articulation = Articulation::normal;
+  bool background = false;  // MB: queue and go on; MF: wait for the music
+  friend bool operator==(const MusicSettings&, const MusicSettings&) = default;
+};
+
+// A fault in a Music string: names the string and the 0-based position of the
+// offending character.
+class MusicError : public std::runtime_error {
+ public:
+  MusicError(std::string music, std::size_t position, const std::string& what);
+  const std::string& music() const { return music_; }
+  std::size_t position() const { return position_; }
+
+ private:
+  std::string music_;
+  std::size_t position_;
+};
+
+// Translates a Music string into queue entries, updating `settings` as its
+// commands go. Throws MusicError for a fault (before anything is queued).
+std::vector<Tone> translate_music(std::string_view music, MusicSettings& settings);
+
+// play_tone's duration: ticks of 1/18.2 s times 22, rounded, at most 65535.
+int ticks_to_units(double ticks);
+
+// Frequency of note `semitone` (0 = C .. 11 = B) in `octave` (0..6).
+int note_frequency(int octave, int semitone);
+
+// Where the queue's sound goes: the sound device of the real console, a
+// recorder in tests. Entries arrive in queue order and play back to back.
+class ToneSink {
+ public:
+  virtual ~ToneSink() = default;
+  virtual void play(const Tone& tone) = 0;
+  // Silences at once and forgets everything queued.
+  virtual void stop() = 0;
+  // The console's alert beep (queued behind what is playing).
+  virtual void beep() = 0;
+};
+
+// beep sounds 800 Hz for a quarter of a second.
+inline constexpr int kBeepFrequency = 800;
+inline constexpr int kBeepUnits = 100;
+
+// Band-limited square-wave synthesis at 48 000 samples per second (one unit is
+// exactly 120 samples), the same code the sound device's callback runs.
+class SquareSynth {
+ public:
+  static constexpr int kSampleRate = 48000;
+  static constexpr int kSamplesPerUnit = kSampleRate / kUnitsPerSecond;
+
+  void push(const Tone& tone);
+  void clear();
+  bool idle() const;
+  // Fills `out` with the next samples (silence when the queue is empty).
+  void render(float* out, std::size_t count);
+
+ private:
+  struct Impl;
+  std::shared_ptr<Impl> impl_ = make_impl();
+  static std::shared_ptr<Impl> make_impl();
+};
+
+// Opens the machine's sound device (SDL2). Returns nullptr when there is
+// none; the caller then stays silent with every timing unchanged.
+std::unique_ptr<ToneSink> open_sound_device();
+
+}  // namespace platform

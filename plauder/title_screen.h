@@ -1,0 +1,19 @@
+// The title screen with its fact and tip and the animated logo.
+#pragma once
+
+#include <string>
+
+namespace plauder {
+
+struct Plauder;
+
+struct TitleState {
+  std::string fact_line_1;
+  std::string fact_line_2;
+  int title_mode = 0;
+};
+
+void show_title_screen(Plauder& p);
+void build_in_logo(Plauder& p);
+
+}  // namespace plauder
