@@ -145,9 +145,13 @@ class Console {
   // Random source.
   std::uint64_t rng_state_ = 0x853c49e6748fea9bULL;
 
-  // Tone queue: end time of each queued entry on the device clock.
+  // --- Tone queue (console_tones.cpp) ---
+  // End time of each queued entry on the device clock.
   MusicSettings music_;
   std::deque<std::int64_t> tone_ends_us_;
+  // Silences at once and empties the queue (play_tone(0, 0), chaining).
+  void stop_sound();
+  // --- end of tone queue ---
 
 };
 
