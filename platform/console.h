@@ -151,6 +151,12 @@ class Console {
   std::deque<std::int64_t> tone_ends_us_;
   // Silences at once and empties the queue (play_tone(0, 0), chaining).
   void stop_sound();
+  // Forgets the entries that have finished playing.
+  void drop_played_tones();
+  // Waits (blocking, no timer handler) until `deadline_us` on the device clock.
+  void wait_for_tones_until(std::int64_t deadline_us);
+  // Appends one entry, first waiting for room when the queue is full.
+  void queue_tone(const Tone& tone);
   // --- end of tone queue ---
 
 };

@@ -80,21 +80,42 @@ inline constexpr int kBeepUnits = 100;
 
 // Band-limited square-wave synthesis at 48 000 samples per second (one unit is
 // exactly 120 samples), the same code the sound device's callback runs.
+//
+// Entries play back to back on the synth's own sample clock. The phase runs on
+// across entries, a tone that meets silence ramps its level over a few samples
+// instead of cutting, and only harmonics below about 20 kHz are summed, so
+// high tones come out as clean sines instead of aliases. Not thread-safe: the
+// sound device guards it with its own lock.
 class SquareSynth {
  public:
   static constexpr int kSampleRate = 48000;
   static constexpr int kSamplesPerUnit = kSampleRate / kUnitsPerSecond;
+  // Length of the level ramp where a tone starts or stops (about 0.7 ms).
+  static constexpr int kRampSamples = 32;
+  // Peak level of a plain square wave (of full scale).
+  static constexpr float kLevel = 0.3f;
 
+  SquareSynth();
+  ~SquareSynth();
+  SquareSynth(SquareSynth&&) noexcept;
+  SquareSynth& operator=(SquareSynth&&) noexcept;
+
+  // Appends an entry behind everything queued.
   void push(const Tone& tone);
+  // Forgets everything queued; a sounding tone fades out within kRampSamples.
   void clear();
+  // True when nothing is queued and the output has come to rest.
   bool idle() const;
+  // Samples still queued from the current position on.
+  std::int64_t queued_samples() const;
+  // Samples rendered since the synth was made.
+  std::int64_t position() const;
   // Fills `out` with the next samples (silence when the queue is empty).
   void render(float* out, std::size_t count);
 
  private:
   struct Impl;
-  std::shared_ptr<Impl> impl_ = make_impl();
-  static std::shared_ptr<Impl> make_impl();
+  std::unique_ptr<Impl> impl_;
 };
 
 // Opens the machine's sound device (SDL2). Returns nullptr when there is

@@ -1,0 +1,143 @@
+// Band-limited square waves: a sum of the odd harmonics that lie below about
+// 20 kHz, so nothing above half the sample rate can fold back as an alias.
+// The top harmonics fade out between 16 and 20 kHz, so in a sweep a harmonic
+// leaves gently instead of dropping out with a click; a tone whose third
+// harmonic is out of reach is a plain sine, which is what a band-limited
+// square wave of that pitch is.
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <numbers>
+#include <vector>
+
+#include "tones.h"
+
+namespace platform {
+
+namespace {
+
+constexpr double kFadeStartHz = 16000.0;
+constexpr double kFadeEndHz = 20000.0;
+// The fundamental alone still sounds up to just below half the sample rate;
+// above that a tone is beyond what 48 000 samples per second can carry.
+constexpr double kHighestFundamentalHz = 0.47 * SquareSynth::kSampleRate;
+constexpr float kRampStep = 1.0f / SquareSynth::kRampSamples;
+
+double harmonic_weight(double hz) {
+  if (hz <= kFadeStartHz) return 1.0;
+  if (hz >= kFadeEndHz) return 0.0;
+  return 0.5 * (1.0 + std::cos(std::numbers::pi * (hz - kFadeStartHz) / (kFadeEndHz - kFadeStartHz)));
+}
+
+}  // namespace
+
+struct SquareSynth::Impl {
+  struct Entry {
+    int freq_hz;
+    std::int64_t samples_left;
+  };
+
+  std::deque<Entry> queue;
+  std::int64_t queued = 0;
+  std::int64_t position = 0;
+  double phase = 0.0;  // in cycles, 0 <= phase < 1
+  float gain = 0.0f;   // level envelope 0..1
+  int sounding_hz = 0;  // the tone a fade-out continues
+
+  // Amplitudes of harmonics 1, 3, 5, ... of `coefficients_hz`.
+  int coefficients_hz = -1;
+  std::vector<double> coefficients;
+
+  void use_frequency(int hz) {
+    if (hz == coefficients_hz) return;
+    coefficients_hz = hz;
+    coefficients.clear();
+    if (hz <= 0 || hz >= kHighestFundamentalHz) return;
+    for (int h = 1;; h += 2) {
+      const double weight = h == 1 ? 1.0 : harmonic_weight(static_cast<double>(h) * hz);
+      if (weight <= 0.0) break;
+      coefficients.push_back(kLevel * 4.0 / std::numbers::pi * weight / h);
+    }
+  }
+
+  // One sample of the current waveform; sin((h + 2)x) comes from sin(hx) and
+  // sin((h - 2)x) by the Chebyshev recurrence, so a sample costs one sine,
+  // one cosine and a multiply-add per harmonic.
+  double wave() const {
+    if (coefficients.empty()) return 0.0;
+    const double x = 2.0 * std::numbers::pi * phase;
+    const double s1 = std::sin(x);
+    const double c2 = 2.0 * std::cos(2.0 * x);
+    double previous = -s1;
+    double current = s1;
+    double sum = coefficients[0] * s1;
+    for (std::size_t j = 1; j < coefficients.size(); ++j) {
+      const double next = c2 * current - previous;
+      previous = current;
+      current = next;
+      sum += coefficients[j] * current;
+    }
+    return sum;
+  }
+
+  void advance_phase(int hz) {
+    phase += static_cast<double>(hz) / kSampleRate;
+    phase -= std::floor(phase);
+  }
+
+  float next_sample() {
+    float target = 0.0f;
+    if (!queue.empty()) {
+      Entry& entry = queue.front();
+      if (entry.freq_hz > 0) {
+        sounding_hz = entry.freq_hz;
+        target = std::min(1.0f, gain + kRampStep);
+        // Into a silence (or nothing yet queued) the tone fades so that its
+        // last sample is the last one with sound.
+        const bool rest_follows = queue.size() == 1 || queue[1].freq_hz == 0;
+        if (rest_follows)
+          target = std::min(target, static_cast<float>(entry.samples_left) * kRampStep);
+      }
+      if (--entry.samples_left == 0) queue.pop_front();
+      --queued;
+    }
+    if (target < gain) target = std::max(target, gain - kRampStep);
+    gain = target;
+    ++position;
+    if (gain <= 0.0f) return 0.0f;
+    use_frequency(sounding_hz);
+    const double sample = gain * wave();
+    advance_phase(sounding_hz);
+    return static_cast<float>(sample);
+  }
+};
+
+SquareSynth::SquareSynth() : impl_(std::make_unique<Impl>()) {}
+SquareSynth::~SquareSynth() = default;
+SquareSynth::SquareSynth(SquareSynth&&) noexcept = default;
+SquareSynth& SquareSynth::operator=(SquareSynth&&) noexcept = default;
+
+void SquareSynth::push(const Tone& tone) {
+  if (tone.units <= 0) return;
+  const std::int64_t samples = static_cast<std::int64_t>(tone.units) * kSamplesPerUnit;
+  impl_->queue.push_back({std::max(tone.freq_hz, 0), samples});
+  impl_->queued += samples;
+}
+
+void SquareSynth::clear() {
+  impl_->queue.clear();
+  impl_->queued = 0;
+}
+
+bool SquareSynth::idle() const { return impl_->queue.empty() && impl_->gain <= 0.0f; }
+
+std::int64_t SquareSynth::queued_samples() const { return impl_->queued; }
+
+std::int64_t SquareSynth::position() const { return impl_->position; }
+
+void SquareSynth::render(float* out, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) out[i] = impl_->next_sample();
+}
+
+}  // namespace platform

@@ -1,0 +1,250 @@
+#include "terminal_key_decoder.h"
+
+#include <optional>
+
+#include "console.h"
+#include "text.h"
+
+namespace platform {
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr std::uint8_t kEscKey = 27, kEnterKey = 13, kBackspaceKey = 8, kTabKey = 9;
+constexpr std::uint8_t kShiftTabScan = 15;
+
+// How the front of the buffer reads: a whole key (or a whole dropped
+// sequence) of `length` bytes, or the start of one that needs more bytes.
+struct Step {
+  bool complete;
+  std::size_t length;
+};
+
+constexpr Step incomplete() { return {false, 0}; }
+constexpr Step consumed(std::size_t length) { return {true, length}; }
+
+void push_extended(KeyQueue& keys, std::uint8_t scan_code) {
+  keys.push_back(0);
+  keys.push_back(scan_code);
+}
+
+std::optional<std::uint8_t> f_key(int number) {
+  if (number < 1 || number > 10) return std::nullopt;
+  return static_cast<std::uint8_t>(scan::f1 + number - 1);
+}
+
+// Keys whose sequence ends in a letter, the same in CSI and SS3 form.
+std::optional<std::uint8_t> letter_key(char final) {
+  switch (final) {
+    case 'A': return scan::up;
+    case 'B': return scan::down;
+    case 'C': return scan::right;
+    case 'D': return scan::left;
+    case 'H': return scan::home;
+    case 'F': return scan::end;
+    case 'P': return f_key(1);
+    case 'Q': return f_key(2);
+    case 'R': return f_key(3);
+    case 'S': return f_key(4);
+    default: return std::nullopt;
+  }
+}
+
+// VT220 and rxvt keys: CSI number ~.
+std::optional<std::uint8_t> tilde_key(int number) {
+  switch (number) {
+    case 1: case 7: return scan::home;
+    case 2: return scan::insert;
+    case 3: return scan::del;
+    case 4: case 8: return scan::end;
+    case 5: return scan::page_up;
+    case 6: return scan::page_down;
+    case 11: case 12: case 13: case 14: case 15: return f_key(number - 10);
+    case 17: case 18: case 19: case 20: case 21: return f_key(number - 11);
+    default: return std::nullopt;
+  }
+}
+
+// CSI: parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, a final byte
+// 0x40-0x7E. Replies and private sequences (markers < = > ?) are dropped.
+Step csi(std::string_view s, KeyQueue& keys) {
+  if (s.size() < 3) return incomplete();
+  if (s[2] == '[') {
+    // The Linux console's F1-F5: CSI [ A .. CSI [ E.
+    if (s.size() < 4) return incomplete();
+    if (s[3] >= 'A' && s[3] <= 'E') push_extended(keys, *f_key(s[3] - 'A' + 1));
+    return consumed(s[3] >= 0x40 && s[3] <= 0x7E ? 4 : 3);
+  }
+  std::size_t i = 2;
+  bool private_marker = s[2] >= '<' && s[2] <= '?';
+  int first = -1;  // first numeric parameter
+  bool intermediate = false;
+  for (; i < s.size(); ++i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c >= '0' && c <= '9' && !intermediate) {
+      if (first < 0) first = 0;
+      if (first < 1000) first = first * 10 + (c - '0');
+    } else if (c == ';' && !intermediate) {
+      if (first < 0) first = 1;  // an empty first parameter means 1
+      // Only the first parameter names the key; the rest are modifiers.
+      for (++i; i < s.size() && s[i] >= 0x30 && s[i] <= 0x3F; ++i) {
+      }
+      --i;
+    } else if (c >= 0x30 && c <= 0x3F) {
+      private_marker = true;
+    } else if (c >= 0x20 && c <= 0x2F) {
+      intermediate = true;
+    } else if (c >= 0x40 && c <= 0x7E) {
+      break;
+    } else {
+      // A broken sequence: drop what came so far, decode the rest afresh.
+      return consumed(i);
+    }
+  }
+  if (i == s.size()) return incomplete();
+  char final = s[i];
+  if (!private_marker && !intermediate) {
+    std::optional<std::uint8_t> key;
+    if (final == '~') {
+      key = tilde_key(first);
+    } else if (final == 'Z') {
+      key = kShiftTabScan;
+    } else if (first <= 1) {
+      key = letter_key(final);
+    }
+    if (key) push_extended(keys, *key);
+  }
+  return consumed(i + 1);
+}
+
+// SS3: ESC O, optional modifier digits, one final byte.
+Step ss3(std::string_view s, KeyQueue& keys) {
+  std::size_t i = 2;
+  while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;
+  if (i == s.size()) return incomplete();
+  char final = s[i];
+  if (final < 0x40 || final > 0x7E) return consumed(i);
+  if (auto key = letter_key(final)) {
+    push_extended(keys, *key);
+  } else if (final == 'M') {
+    keys.push_back(kEnterKey);  // keypad Enter
+  } else if (final >= 'j' && final <= 'y') {
+    // The keypad in application mode: * + , - . / and the digits.
+    static constexpr std::string_view kKeypad = "*+,-./0123456789";
+    keys.push_back(static_cast<std::uint8_t>(kKeypad[static_cast<std::size_t>(final - 'j')]));
+  }
+  return consumed(i + 1);
+}
+
+bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// One UTF-8 character (the lead byte is >= 0x80).
+Step utf8_character(std::string_view s, KeyQueue& keys) {
+  auto lead = static_cast<unsigned char>(s[0]);
+  std::size_t length;
+  char32_t code;
+  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;   // overlong
+    if (lead == 0xED) high = 0x9F;  // surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;   // overlong
+    if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
+  } else {
+    return consumed(1);
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i == s.size()) return incomplete();
+    auto c = static_cast<unsigned char>(s[i]);
+    if (!continuation(s[i]) || (i == 1 && (c < low || c > high))) return consumed(i);
+    code = (code << 6) | (c & 0x3F);
+  }
+  if (auto cp437 = unicode_to_cp437(code); cp437 && *cp437 != 0) keys.push_back(*cp437);
+  return consumed(length);
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes, std::int64_t now_us, KeyQueue& keys) {
+  if (bytes.empty()) return;
+  if (pending_.empty()) pending_since_us_ = now_us;
+  pending_.append(bytes);
+  decode(keys, false);
+  // Whatever is left waits for its rest from now on.
+  if (!pending_.empty()) pending_since_us_ = now_us;
+}
+
+void KeyDecoder::expire(std::int64_t now_us, KeyQueue& keys) {
+  if (!pending_.empty() && now_us >= deadline_us()) decode(keys, true);
+}
+
+std::int64_t KeyDecoder::deadline_us() const {
+  return pending_.empty() ? kForever : pending_since_us_ + kEscapeTimeoutUs;
+}
+
+void KeyDecoder::restore_pending(std::string_view bytes, std::int64_t now_us) {
+  pending_.assign(bytes.substr(0, kMaxSequenceLength));
+  pending_since_us_ = now_us;
+}
+
+void KeyDecoder::decode(KeyQueue& keys, bool final) {
+  std::size_t at = 0;
+  while (at < pending_.size()) {
+    std::string_view s = std::string_view(pending_).substr(at);
+    auto c = static_cast<unsigned char>(s[0]);
+    Step step;
+    if (c == kEsc) {
+      if (s.size() == 1) {
+        step = incomplete();
+      } else if (s[1] == '[') {
+        step = csi(s, keys);
+      } else if (s[1] == 'O') {
+        step = ss3(s, keys);
+      } else {
+        // Esc followed by anything else (Alt+key, or two presses read at
+        // once): the Esc key, then the next byte on its own.
+        keys.push_back(kEscKey);
+        step = consumed(1);
+      }
+    } else if (c >= 0x80) {
+      step = utf8_character(s, keys);
+    } else {
+      if (c == '\r' || c == '\n') {
+        // CR LF (a pasted Windows line end) is one Enter.
+        if (!(c == '\n' && after_cr_)) keys.push_back(kEnterKey);
+      } else if (c == 0x7F || c == 0x08) {
+        keys.push_back(kBackspaceKey);
+      } else if (c == '\t') {
+        keys.push_back(kTabKey);
+      } else if (c != 0) {
+        keys.push_back(c);  // printable ASCII, and Ctrl+letter as on a PC
+      }
+      step = consumed(1);
+    }
+    if (step.complete) {
+      after_cr_ = step.length == 1 && c == '\r';
+      at += step.length;
+      continue;
+    }
+    if (!final && s.size() <= kMaxSequenceLength) break;
+    // Waited long enough (or the sequence is absurdly long): a lone Esc, or
+    // Esc and the one byte after it, are keys; anything else is dropped.
+    if (s[0] == kEsc && s.size() <= 2) {
+      keys.push_back(kEscKey);
+      at += 1;
+      after_cr_ = false;
+      continue;
+    }
+    at += s.size();
+  }
+  pending_.erase(0, at);
+}
+
+}  // namespace platform

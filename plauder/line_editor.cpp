@@ -1,0 +1,88 @@
+#include "line_editor.h"
+
+#include <string>
+#include <string_view>
+
+#include "plauder.h"
+#include "text.h"
+
+namespace plauder {
+namespace {
+
+constexpr int kEnter = 13;
+constexpr int kBackspace = 8;
+
+// The characters a name may hold: blank, digits, A-Z, a-z, underscore and the
+// six umlauts. Everything else (ß, punctuation, control keys) is dropped.
+bool allowed_in_field(std::string_view key) {
+  if (key.size() == 1) {
+    const char c = key[0];
+    return c == ' ' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+           (c >= 'a' && c <= 'z');
+  }
+  for (std::string_view umlaut : {"ä", "ö", "ü", "Ä", "Ö", "Ü"}) {
+    if (key == umlaut) return true;
+  }
+  return false;
+}
+
+// Busy-waits on poll_key; every pass is a dispatch point of the timer.
+std::string next_key(platform::Console& con) {
+  for (;;) {
+    std::string key = con.poll_key();
+    if (!key.empty()) return key;
+  }
+}
+
+}  // namespace
+
+std::string input_field(Plauder& p, int column, int row, int max_length, int foreground,
+                        int background) {
+  platform::Console& con = p.con;
+  const auto max = static_cast<std::size_t>(max_length);
+  std::string text;
+  flush_keys(p);
+  con.set_colour(foreground, background);
+  con.locate(row, column);
+  con.print_line("_");
+
+  for (;;) {
+    const std::string key = next_key(con);
+    if (key.size() == 2 && key[0] == '\0') continue;  // cursor and function keys
+    if (key.size() == 1 && key[0] == kEnter) {
+      if (!text.empty()) break;
+      continue;
+    }
+    if (key.size() == 1 && key[0] == kBackspace) {
+      platform::drop_last_char(text);
+      const std::size_t length = platform::text_length(text);
+      con.locate(row, column);
+      con.print_text(text + "_");
+      con.print_line(std::string(max - length, ' '));
+      continue;
+    }
+    if (!allowed_in_field(key)) continue;
+    if (platform::text_length(text) < max) text += key;
+    con.locate(row, column);
+    con.print_line(platform::text_length(text) < max ? text + "_" : text);
+  }
+
+  if (platform::text_length(text) < max) {
+    con.locate(row, column);
+    con.print_line(text + " ");
+  }
+  return text;
+}
+
+void pause_seconds(Plauder& p, int seconds) {
+  const double start = p.con.elapsed_seconds();
+  while (p.con.elapsed_seconds() <= start + seconds) {
+  }
+}
+
+void flush_keys(Plauder& p) {
+  while (!p.con.poll_key().empty()) {
+  }
+}
+
+}  // namespace plauder

@@ -1,0 +1,396 @@
+#include "pty_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace tests {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string utf8(std::uint32_t code) {
+  std::string out;
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return out;
+}
+
+std::uint32_t rgb_of(const VTermScreen* screen, VTermColor colour) {
+  vterm_screen_convert_color_to_rgb(screen, &colour);
+  return (std::uint32_t{colour.rgb.red} << 16) | (std::uint32_t{colour.rgb.green} << 8) |
+         colour.rgb.blue;
+}
+
+int remaining_ms(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return static_cast<int>(std::max<std::int64_t>(0, left.count()));
+}
+
+}  // namespace
+
+std::string program_path(std::string_view name) {
+  return std::string(QUOBBLE_BIN_DIR) + "/" + std::string(name);
+}
+
+struct PtyCallbacks {
+  static int settermprop(VTermProp prop, VTermValue* value, void* user) {
+    auto* self = static_cast<PtyTerminal*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible_ = value->boolean != 0;
+    if (prop == VTERM_PROP_ALTSCREEN) self->alternate_screen_ = value->boolean != 0;
+    return 1;
+  }
+  static int bell(void* user) {
+    ++static_cast<PtyTerminal*>(user)->bells_;
+    return 1;
+  }
+  // Answers of the emulator (to cursor position or device attribute queries)
+  // go back to the program as a real terminal's would.
+  static void output(const char* bytes, std::size_t length, void* user) {
+    auto* self = static_cast<PtyTerminal*>(user);
+    if (self->master_closed_) return;
+    while (length > 0) {
+      ssize_t n = ::write(self->master_, bytes, length);
+      if (n <= 0) return;
+      bytes += n;
+      length -= static_cast<std::size_t>(n);
+    }
+  }
+};
+
+namespace {
+const VTermScreenCallbacks kScreenCallbacks = [] {
+  VTermScreenCallbacks callbacks{};
+  callbacks.settermprop = &PtyCallbacks::settermprop;
+  callbacks.bell = &PtyCallbacks::bell;
+  return callbacks;
+}();
+}  // namespace
+
+PtyTerminal::PtyTerminal(const std::string& program) : PtyTerminal(program, Options{}) {}
+
+PtyTerminal::PtyTerminal(const std::string& program, Options options)
+    : rows_(options.rows), columns_(options.columns) {
+  vterm_ = vterm_new(rows_, columns_);
+  vterm_set_utf8(vterm_, 1);
+  vterm_output_set_callback(vterm_, &PtyCallbacks::output, this);
+  screen_ = vterm_obtain_screen(vterm_);
+  vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+  start(program, options);
+}
+
+PtyTerminal::~PtyTerminal() {
+  if (pid_ > 0 && !exit_status_) {
+    ::kill(pid_, SIGKILL);
+    reap(true);
+  }
+  if (master_ >= 0) ::close(master_);
+  if (vterm_) vterm_free(vterm_);
+}
+
+void PtyTerminal::start(const std::string& program, const Options& options) {
+  master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+    throw std::runtime_error("cannot open a pseudo-terminal");
+  }
+  const char* slave_name = ::ptsname(master_);
+  if (!slave_name) throw std::runtime_error("no pseudo-terminal name");
+  std::string slave_path = slave_name;
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col = static_cast<unsigned short>(columns_);
+  ::ioctl(master_, TIOCSWINSZ, &size);
+
+  // Everything the child needs is prepared before fork: after it only
+  // async-signal-safe calls are allowed.
+  std::vector<std::string> removed = options.unset_env;
+  removed.insert(removed.end(), {"TERM", "COLORTERM", "LINES", "COLUMNS"});
+  for (const auto& [key, value] : options.env) removed.push_back(key);
+  std::vector<std::string> env_strings;
+  for (char** entry = environ; *entry; ++entry) {
+    std::string_view text = *entry;
+    std::string_view key = text.substr(0, text.find('='));
+    if (std::find(removed.begin(), removed.end(), key) == removed.end()) {
+      env_strings.emplace_back(text);
+    }
+  }
+  if (!options.term.empty()) env_strings.push_back("TERM=" + options.term);
+  if (!options.colorterm.empty()) env_strings.push_back("COLORTERM=" + options.colorterm);
+  for (const auto& [key, value] : options.env) env_strings.push_back(key + "=" + value);
+  std::vector<char*> envp;
+  for (auto& entry : env_strings) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> arg_strings{program};
+  arg_strings.insert(arg_strings.end(), options.args.begin(), options.args.end());
+  std::vector<char*> argv;
+  for (auto& arg : arg_strings) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const char* directory =
+      options.working_directory.empty() ? nullptr : options.working_directory.c_str();
+
+  int slave = ::open(slave_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave < 0) throw std::runtime_error("cannot open " + slave_path);
+  int null_fd = -1;
+  if (options.stdin_from_null || options.stdout_to_null) {
+    null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  }
+
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    ::setsid();
+    ::ioctl(slave, TIOCSCTTY, 0);
+    ::dup2(options.stdin_from_null ? null_fd : slave, 0);
+    ::dup2(options.stdout_to_null ? null_fd : slave, 1);
+    ::dup2(slave, 2);
+    // A fresh process: default signal handling, nothing blocked.
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int sig = 1; sig < NSIG; ++sig) {
+      if (sig != SIGKILL && sig != SIGSTOP) ::signal(sig, SIG_DFL);
+    }
+    if (directory && ::chdir(directory) != 0) ::_exit(126);
+    ::execve(argv[0], argv.data(), envp.data());
+    const char message[] = "pty_terminal: exec failed\r\n";
+    [[maybe_unused]] auto written = ::write(2, message, sizeof message - 1);
+    ::_exit(127);
+  }
+  ::close(slave);
+  if (null_fd >= 0) ::close(null_fd);
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+void PtyTerminal::feed(const char* bytes, std::size_t length) {
+  output_.append(bytes, length);
+  vterm_input_write(vterm_, bytes, length);
+}
+
+bool PtyTerminal::read_available(int timeout_ms) {
+  if (master_closed_) return false;
+  pollfd fd{master_, POLLIN, 0};
+  int ready = ::poll(&fd, 1, timeout_ms);
+  if (ready <= 0) return false;
+  bool got = false;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n > 0) {
+      feed(buffer, static_cast<std::size_t>(n));
+      got = true;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) break;
+    // EIO (or end of file): no process holds the terminal any more.
+    master_closed_ = true;
+    break;
+  }
+  return got;
+}
+
+void PtyTerminal::pump(std::chrono::milliseconds timeout) {
+  auto deadline = Clock::now() + timeout;
+  if (read_available(static_cast<int>(timeout.count()))) {
+    // Take whatever follows straight away too, without waiting further.
+    while (read_available(0)) {
+    }
+  } else if (Clock::now() < deadline && !master_closed_) {
+    read_available(remaining_ms(deadline));
+  }
+  reap(false);
+}
+
+void PtyTerminal::reap(bool block) {
+  if (pid_ <= 0 || exit_status_) return;
+  int status = 0;
+  pid_t done;
+  do {
+    done = ::waitpid(pid_, &status, block ? 0 : WNOHANG);
+  } while (done < 0 && errno == EINTR);
+  if (done != pid_) return;
+  if (WIFEXITED(status)) {
+    exit_status_ = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    exit_status_ = 128 + WTERMSIG(status);
+  }
+}
+
+void PtyTerminal::send(std::string_view bytes) {
+  auto deadline = Clock::now() + kDefaultTimeout;
+  while (!bytes.empty()) {
+    ssize_t n = ::write(master_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN && Clock::now() < deadline) {
+      // The program has not read its input yet; let it write meanwhile.
+      pump(10ms);
+      continue;
+    }
+    throw std::runtime_error("cannot send to the terminal");
+  }
+}
+
+bool PtyTerminal::wait_for(const std::function<bool(const PtyTerminal&)>& done,
+                           std::chrono::milliseconds timeout) {
+  auto deadline = Clock::now() + timeout;
+  for (;;) {
+    while (read_available(0)) {
+    }
+    if (done(*this)) return true;
+    if (Clock::now() >= deadline) return false;
+    if (master_closed_) {
+      // Nothing more can arrive; the screen is final.
+      reap(false);
+      return done(*this);
+    }
+    read_available(std::min(remaining_ms(deadline), 100));
+  }
+}
+
+bool PtyTerminal::wait_for_text(std::string_view text, std::chrono::milliseconds timeout) {
+  return wait_for([text](const PtyTerminal& t) { return t.contains(text); }, timeout);
+}
+
+bool PtyTerminal::wait_for_row(int row, std::string_view text,
+                               std::chrono::milliseconds timeout) {
+  return wait_for(
+      [row, text](const PtyTerminal& t) {
+        return t.row_text(row).find(text) != std::string::npos;
+      },
+      timeout);
+}
+
+std::optional<int> PtyTerminal::wait_exit(std::chrono::milliseconds timeout) {
+  auto deadline = Clock::now() + timeout;
+  while (!exit_status_) {
+    pump(std::chrono::milliseconds(std::min(remaining_ms(deadline), 50)));
+    if (!exit_status_ && Clock::now() >= deadline) return std::nullopt;
+  }
+  // The last output of the program is still in the pty.
+  auto drain_deadline = Clock::now() + 2s;
+  while (!master_closed_ && Clock::now() < drain_deadline) {
+    if (!read_available(50)) break;
+  }
+  return exit_status_;
+}
+
+std::string PtyTerminal::row_text(int row) const {
+  std::string text;
+  for (int column = 1; column <= columns_; ++column) {
+    VTermScreenCell c{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &c);
+    if (c.chars[0] == 0) {
+      text += ' ';
+    } else if (c.chars[0] != static_cast<std::uint32_t>(-1)) {
+      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i) text += utf8(c.chars[i]);
+    }
+    if (c.width > 1) column += c.width - 1;
+  }
+  return text;
+}
+
+std::string PtyTerminal::screen_text() const {
+  std::string text;
+  for (int row = 1; row <= rows_; ++row) text += row_text(row) + "\n";
+  return text;
+}
+
+bool PtyTerminal::contains(std::string_view text) const {
+  for (int row = 1; row <= rows_; ++row) {
+    if (row_text(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+PtyCell PtyTerminal::cell(int row, int column) const {
+  VTermScreenCell c{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &c);
+  PtyCell out;
+  if (c.chars[0] == 0 || c.chars[0] == static_cast<std::uint32_t>(-1)) {
+    out.text = " ";
+  } else {
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i) out.text += utf8(c.chars[i]);
+  }
+  out.fg_default = VTERM_COLOR_IS_DEFAULT_FG(&c.fg);
+  out.bg_default = VTERM_COLOR_IS_DEFAULT_BG(&c.bg);
+  out.fg = rgb_of(screen_, c.fg);
+  out.bg = rgb_of(screen_, c.bg);
+  out.blink = c.attrs.blink != 0;
+  out.bold = c.attrs.bold != 0;
+  out.reverse = c.attrs.reverse != 0;
+  return out;
+}
+
+int PtyTerminal::cursor_row() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
+  return pos.row + 1;
+}
+
+int PtyTerminal::cursor_column() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
+  return pos.col + 1;
+}
+
+std::string PtyTerminal::describe() const {
+  std::string text = "screen (" + std::to_string(rows_) + "x" + std::to_string(columns_) + ")";
+  if (exit_status_) text += ", exited with " + std::to_string(*exit_status_);
+  text += ":\n";
+  for (int row = 1; row <= rows_; ++row) {
+    std::string line = row_text(row);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    text += (row < 10 ? " " : "") + std::to_string(row) + "|" + line + "\n";
+  }
+  return text;
+}
+
+void PtyTerminal::resize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vterm_, rows, columns);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  // The kernel sends SIGWINCH to the terminal's foreground process group.
+  ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtyTerminal::signal(int signal_number) {
+  if (pid_ > 0 && !exit_status_) ::kill(pid_, signal_number);
+}
+
+}  // namespace tests

@@ -1,0 +1,178 @@
+// A program in a pseudo-terminal, its output read back through libvterm.
+//
+// Usage:
+//
+//   using namespace std::chrono_literals;
+//   tests::PtyTerminal term(tests::program_path("plauder"));   // 80x25
+//   ASSERT_TRUE(term.wait_for_text("Wie heißt du?"));          // anywhere, 30 s
+//   term.send("Hans\r");
+//   ASSERT_TRUE(term.wait_for_row(12, "Hallo Hans"));          // row 12 (1-based)
+//   EXPECT_EQ(term.cell(1, 1).bg, 0x0000AA);                   // RGB of the cell
+//   term.send(tests::keys::kUp);
+//   ASSERT_TRUE(term.wait_for([](const tests::PtyTerminal& t) {
+//     return t.cell(3, 5).blink || t.row_text(3).starts_with("x");
+//   }));
+//   EXPECT_EQ(term.wait_exit(), 0);                            // exit status
+//
+// Options (environment additions or removals, size, arguments, standard input
+// from /dev/null) go into PtyTerminal::Options. Rows and columns are 1-based
+// everywhere. Every wait pumps the program's output into the emulator, so the
+// program never stalls on a full pty; waits end as soon as the screen shows
+// what they wait for. The destructor kills the program (SIGKILL) if it still
+// runs. On a failed wait, describe() gives the screen as text for the message:
+//
+//   ASSERT_TRUE(term.wait_for_text("Ende")) << term.describe();
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace tests {
+
+using namespace std::chrono_literals;
+
+inline constexpr std::chrono::milliseconds kDefaultTimeout = 30s;
+
+// Path of a built program (or test program) in the shared bin folder.
+std::string program_path(std::string_view name);
+
+// Key sequences as an xterm sends them.
+namespace keys {
+inline constexpr std::string_view kEnter = "\r";
+inline constexpr std::string_view kEsc = "\x1b";
+inline constexpr std::string_view kBackspace = "\x7f";
+inline constexpr std::string_view kTab = "\t";
+inline constexpr std::string_view kCtrlC = "\x03";
+inline constexpr std::string_view kUp = "\x1b[A";
+inline constexpr std::string_view kDown = "\x1b[B";
+inline constexpr std::string_view kRight = "\x1b[C";
+inline constexpr std::string_view kLeft = "\x1b[D";
+inline constexpr std::string_view kHome = "\x1b[H";
+inline constexpr std::string_view kEnd = "\x1b[F";
+inline constexpr std::string_view kInsert = "\x1b[2~";
+inline constexpr std::string_view kDelete = "\x1b[3~";
+inline constexpr std::string_view kPageUp = "\x1b[5~";
+inline constexpr std::string_view kPageDown = "\x1b[6~";
+inline constexpr std::string_view kF1 = "\x1bOP";
+inline constexpr std::string_view kF2 = "\x1bOQ";
+inline constexpr std::string_view kF3 = "\x1bOR";
+inline constexpr std::string_view kF4 = "\x1bOS";
+inline constexpr std::string_view kF5 = "\x1b[15~";
+inline constexpr std::string_view kF6 = "\x1b[17~";
+inline constexpr std::string_view kF7 = "\x1b[18~";
+inline constexpr std::string_view kF8 = "\x1b[19~";
+inline constexpr std::string_view kF9 = "\x1b[20~";
+inline constexpr std::string_view kF10 = "\x1b[21~";
+}  // namespace keys
+
+// One cell of the emulated screen. Colours are 0xRRGGBB as the emulator
+// resolves them (the emulator's defaults where the program set none).
+struct PtyCell {
+  std::string text;  // the character as UTF-8; " " for an empty cell
+  std::uint32_t fg = 0;
+  std::uint32_t bg = 0;
+  bool fg_default = false;
+  bool bg_default = false;
+  bool blink = false;
+  bool bold = false;
+  bool reverse = false;
+};
+
+class PtyTerminal {
+ public:
+  struct Options {
+    int rows = 25;
+    int columns = 80;
+    std::vector<std::string> args;  // arguments after the program name
+    // Added to (or replacing entries of) the test's own environment.
+    std::vector<std::pair<std::string, std::string>> env = {};
+    std::vector<std::string> unset_env = {};  // removed from the environment
+    std::string term = "xterm-256color";      // TERM; empty: unset
+    std::string colorterm = "truecolor";      // COLORTERM; empty: unset
+    bool stdin_from_null = false;             // standard input is /dev/null
+    bool stdout_to_null = false;              // standard output is /dev/null
+    std::string working_directory = {};       // empty: the test's own
+  };
+
+  explicit PtyTerminal(const std::string& program);
+  PtyTerminal(const std::string& program, Options options);
+  ~PtyTerminal();
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+  // Types bytes at the terminal (pumping output meanwhile, so a long paste
+  // cannot deadlock against a program that writes).
+  void send(std::string_view bytes);
+
+  // Pump output until `done` holds or the timeout passes; true when it held.
+  bool wait_for(const std::function<bool(const PtyTerminal&)>& done,
+                std::chrono::milliseconds timeout = kDefaultTimeout);
+  // `text` anywhere on the screen (rows compared as UTF-8 text).
+  bool wait_for_text(std::string_view text, std::chrono::milliseconds timeout = kDefaultTimeout);
+  // `text` somewhere on row `row`.
+  bool wait_for_row(int row, std::string_view text,
+                    std::chrono::milliseconds timeout = kDefaultTimeout);
+  // Waits for the program to end and returns its exit status (128 + signal
+  // number when a signal killed it); nullopt on timeout. Output is drained.
+  std::optional<int> wait_exit(std::chrono::milliseconds timeout = kDefaultTimeout);
+  // Reads what output is there now, waiting at most `timeout` for the first.
+  void pump(std::chrono::milliseconds timeout = 0ms);
+
+  // The screen as the emulator shows it.
+  std::string row_text(int row) const;  // UTF-8, trailing blanks included
+  std::string screen_text() const;      // all rows, '\n' after each
+  bool contains(std::string_view text) const;
+  PtyCell cell(int row, int column) const;
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+  int cursor_row() const;     // 1-based
+  int cursor_column() const;  // 1-based
+  bool cursor_visible() const { return cursor_visible_; }
+  bool alternate_screen() const { return alternate_screen_; }
+  int bell_count() const { return bells_; }
+  // Every byte the program wrote so far.
+  const std::string& output() const { return output_; }
+  // The screen with a header, for failure messages.
+  std::string describe() const;
+
+  // Changes the terminal's size (the program gets SIGWINCH).
+  void resize(int rows, int columns);
+  // Sends a signal to the program.
+  void signal(int signal_number);
+  pid_t pid() const { return pid_; }
+  bool exited() const { return exit_status_.has_value(); }
+  std::optional<int> exit_status() const { return exit_status_; }
+
+ private:
+  friend struct PtyCallbacks;
+  void start(const std::string& program, const Options& options);
+  void feed(const char* bytes, std::size_t length);
+  bool read_available(int timeout_ms);
+  void reap(bool block);
+
+  int rows_;
+  int columns_;
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::optional<int> exit_status_;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  bool cursor_visible_ = true;
+  bool alternate_screen_ = false;
+  int bells_ = 0;
+  std::string output_;
+  bool master_closed_ = false;
+};
+
+}  // namespace tests
