@@ -124,7 +124,7 @@ class Console {
   Screen hidden_;
   int fg_ = 7, bg_ = 0;
   int row_ = 1, col_ = 1;
-  bool pending_ = false;
+  bool pending_ = false;  // column 80 written; the next character advances first
   int top_ = 1, bottom_ = 24;
   KeyQueue keys_;
   std::optional<std::uint8_t> pending_scan_;  // wait_key's second half
@@ -142,8 +142,35 @@ class Console {
   // Pacing of writes.
   std::int64_t paced_until_us_ = 0;
 
+  // Idling of busy loops: the tick of the last clock reading, and whether
+  // anything was written since.
+  std::optional<std::int64_t> last_reading_tick_;
+  bool wrote_since_reading_ = false;
+
   // Random source.
   std::uint64_t rng_state_ = 0x853c49e6748fea9bULL;
+
+  // Screen model (console.cpp).
+  std::uint8_t current_attr() const;
+  int row_after_advance() const;
+  void line_advance();
+  void scroll_window();
+  void put_cell(int row, int column, std::uint8_t ch, std::uint8_t attr);
+  void write_codes(std::string_view cp437);
+  void charge_write(std::int64_t cells);
+
+  // Clock and timer (console.cpp).
+  std::int64_t current_tick();
+  void idle_until_next_tick(std::int64_t tick);
+  std::int64_t read_clock();
+  void advance_timer(std::int64_t tick);
+  void dispatch_timer();
+
+  // Keyboard (console_input.cpp).
+  void collect_keys();
+  std::optional<std::string> take_key();
+  std::string take_key_blocking();
+  std::string edit_line();
 
   // --- Tone queue (console_tones.cpp) ---
   // End time of each queued entry on the device clock.

@@ -45,7 +45,7 @@ class MusicReader {
         case '>': settings_.octave = std::min(settings_.octave + 1, 6); break;
         case 'P': pause(); break;
         case 'N': note_number(); break;
-        case 'M': mode(at); break;
+        case 'M': mode(); break;
         default: fail(at, "unknown command");
       }
     }
@@ -151,8 +151,8 @@ class MusicReader {
     sound(note_frequency((n - 1) / 12, (n - 1) % 12), units);
   }
 
-  void mode(std::size_t at) {
-    if (!skip_blanks()) fail(at, "M needs N, S, L, F or B");
+  void mode() {
+    if (!skip_blanks()) fail(pos_, "M needs N, S, L, F or B");
     switch (upper(music_[pos_])) {
       case 'N': settings_.articulation = Articulation::normal; break;
       case 'S': settings_.articulation = Articulation::staccato; break;

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +55,8 @@ class VirtualDevice : public Device {
   void type_ahead(std::string_view text);
   // The next random() draws; after them the console's seeded generator draws.
   void script_random(std::vector<double> draws);
-  // A run that reaches this virtual time ends with VirtualExit::time_limit.
+  // A run that would idle past this virtual time (default one hour) ends
+  // with VirtualExit::time_limit.
   void set_time_limit(double seconds);
   // The screen the previous program of the chain left.
   void inherit_screen(const Screen& screen);
@@ -65,6 +68,10 @@ class VirtualDevice : public Device {
   int beeps() const;
   // Every frame the console presented, counted.
   int frames() const;
+  // What the program handed on when it started the next one (or, for
+  // end_program, the screen it left).
+  const Screen& last_screen() const;
+  const KeyQueue& keys_left() const;
 
   // --- Device -------------------------------------------------------------
   std::int64_t now_us() override;
@@ -88,7 +95,8 @@ class VirtualDevice : public Device {
 // left for a blocking read, or the time limit) and says how it ended.
 VirtualExit run_virtual(const std::function<void()>& program);
 
-// The text of one screen row as UTF-8 (all 80 cells), and a rectangle of it.
+// The text of one screen row as UTF-8 (all 80 cells), and a part of a row;
+// code 0 shows as a blank, as on the screen.
 std::string row_text(const Console& console, int row);
 std::string cells_text(const Console& console, int row, int column, int count);
 

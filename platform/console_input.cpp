@@ -1,0 +1,223 @@
+// The keyboard: polling and waiting reads, and the line editor of read_line
+// and read_field.
+
+#include <algorithm>
+#include <vector>
+
+#include "console.h"
+#include "text.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint8_t kEnter = 13, kBackspace = 8, kEscape = 27, kDelete = 127;
+
+// The key text of an ordinary key code: control keys as themselves ("\r",
+// "\b", "\x1b"), everything else as the character code page 437 shows.
+std::string key_text(std::uint8_t code) {
+  if (code < 32 || code == kDelete) return std::string(1, static_cast<char>(code));
+  return cp437_to_utf8(code);
+}
+
+// The code of an ordinary key text.
+std::uint8_t key_code(const std::string& key) {
+  const auto first = static_cast<std::uint8_t>(key[0]);
+  if (key.size() == 1) return first;
+  return static_cast<std::uint8_t>(utf8_to_cp437(key)[0]);
+}
+
+bool is_extended(const std::string& key) { return key.size() == 2 && key[0] == '\0'; }
+
+// Swaps foreground and background: the look of the cell under the input
+// cursor inside the text.
+std::uint8_t inverted(std::uint8_t attr) {
+  const int fg = attr & 0x0F;
+  const int bg = (attr >> 4) & 0x07;
+  return static_cast<std::uint8_t>(bg | (fg & 0x07) << 4);
+}
+
+}  // namespace
+
+void Console::collect_keys() { device_.collect_keys(keys_); }
+
+// One key in poll_key's form, or nothing when none is waiting.
+std::optional<std::string> Console::take_key() {
+  collect_keys();
+  while (!keys_.empty()) {
+    const std::uint8_t code = keys_.front();
+    keys_.pop_front();
+    if (code != 0) return key_text(code);
+    if (keys_.empty()) break;  // an extended key cut in half: drop it
+    const std::uint8_t scan_code = keys_.front();
+    keys_.pop_front();
+    return extended_key(scan_code);
+  }
+  return std::nullopt;
+}
+
+std::string Console::take_key_blocking() {
+  for (;;) {
+    if (std::optional<std::string> key = take_key()) return *key;
+    device_.idle_until(kForever, true, screen_);
+  }
+}
+
+std::string Console::poll_key() {
+  dispatch_timer();
+  if (std::optional<std::string> key = take_key()) return *key;
+  // Nothing waiting: a polling loop sleeps until the next tick or key.
+  idle_until_next_tick(current_tick());
+  return {};
+}
+
+std::string Console::wait_key() {
+  if (pending_scan_) {
+    const char scan_code = static_cast<char>(*pending_scan_);
+    pending_scan_.reset();
+    return std::string(1, scan_code);
+  }
+  const std::string key = take_key_blocking();
+  if (!is_extended(key)) return key;
+  pending_scan_ = static_cast<std::uint8_t>(key[1]);
+  return std::string(1, '\0');
+}
+
+std::string Console::read_line(std::string_view prompt) {
+  print_text(prompt);
+  return edit_line();
+}
+
+// Reads one line with echo from the cursor on. The text may run over several
+// rows; the window scrolls when it needs another one. While reading, the
+// input cursor shows as "_" after the text, or as an inverted cell inside it.
+// When Enter ends the line the screen holds the text alone, as written, and
+// the cursor makes a line advance.
+std::string Console::edit_line() {
+  if (pending_) line_advance();
+  int start_row = row_;
+  const int start_col = col_;
+  const bool in_window = start_row >= top_ && start_row <= bottom_;
+  const int first_row = in_window ? top_ : start_row;
+  const int last_row = in_window ? bottom_ : kRows;
+  const int room = (last_row - first_row + 1) * kColumns - (start_col - 1);
+  const auto capacity = static_cast<std::size_t>(std::clamp<int>(
+      room, 0, static_cast<int>(kMaxLineLength)));
+  const std::uint8_t attr = current_attr();
+
+  struct Place {
+    int row, column;
+  };
+  const auto place = [&](std::size_t i) {
+    const auto offset = static_cast<int>(i) + start_col - 1;
+    return Place{start_row + offset / kColumns, offset % kColumns + 1};
+  };
+
+  // What the cells of the input area held before, for the cells the text
+  // never reaches (such as the one under the cursor mark).
+  std::vector<Cell> original(capacity + 1, Cell{32, attr});
+  for (std::size_t i = 0; i <= capacity; ++i) {
+    const Place p = place(i);
+    if (p.row <= last_row) original[i] = screen_.at(p.row, p.column);
+  }
+
+  std::vector<std::uint8_t> text;
+  std::size_t cursor = 0;
+  std::size_t longest = 0;  // cells the text has ever covered
+
+  const auto render = [&](bool show_cursor) {
+    const std::size_t used = text.size() + (show_cursor ? 1 : 0);
+    const int rows_needed = (start_col - 1 + static_cast<int>(used) + kColumns - 1) / kColumns;
+    while (in_window && start_row + rows_needed - 1 > bottom_ && start_row > top_) {
+      scroll_window();
+      --start_row;
+    }
+    longest = std::max(longest, text.size());
+    std::int64_t changed = 0;
+    for (std::size_t i = 0; i <= std::min(std::max(longest, text.size() + 1), capacity); ++i) {
+      Cell cell = i < text.size() ? Cell{text[i], attr}
+                  : i < longest   ? Cell{32, attr}
+                                  : original[i];
+      if (show_cursor && i == cursor) cell = i < text.size() ? Cell{cell.ch, inverted(attr)}
+                                                             : Cell{'_', attr};
+      const Place p = place(i);
+      if (p.row > last_row || screen_.at(p.row, p.column) == cell) continue;
+      put_cell(p.row, p.column, cell.ch, cell.attr);
+      ++changed;
+    }
+    if (changed > 0) charge_write(changed);
+  };
+
+  render(true);
+  for (;;) {
+    const std::string key = take_key_blocking();
+    if (is_extended(key)) {
+      switch (static_cast<std::uint8_t>(key[1])) {
+        case scan::left: cursor -= cursor > 0 ? 1 : 0; break;
+        case scan::right: cursor += cursor < text.size() ? 1 : 0; break;
+        case scan::home: cursor = 0; break;
+        case scan::end: cursor = text.size(); break;
+        case scan::del:
+          if (cursor < text.size()) text.erase(text.begin() + static_cast<long>(cursor));
+          break;
+        default: break;
+      }
+    } else {
+      const std::uint8_t code = key_code(key);
+      if (code == kEnter) break;
+      if (code == kBackspace || code == kDelete) {
+        if (cursor > 0) text.erase(text.begin() + static_cast<long>(--cursor));
+      } else if (code == kEscape) {
+        text.clear();
+        cursor = 0;
+      } else if (code >= 32 && text.size() < capacity) {
+        text.insert(text.begin() + static_cast<long>(cursor++), code);
+      }
+    }
+    render(true);
+  }
+  render(false);
+
+  if (text.empty()) {
+    row_ = start_row;
+    col_ = start_col;
+    pending_ = false;
+  } else {
+    const Place last = place(text.size() - 1);
+    row_ = std::min(last.row, kRows);
+    pending_ = last.column == kColumns;
+    col_ = pending_ ? kColumns : last.column + 1;
+  }
+  line_advance();
+  return cp437_string_to_utf8(std::string(text.begin(), text.end()));
+}
+
+std::string Console::read_field(std::string_view prompt) {
+  for (;;) {
+    const std::string line = trim_blanks(read_line(prompt));
+    std::string_view rest;
+    std::string field;
+    if (line.starts_with('"')) {
+      // A quoted field keeps its commas and blanks.
+      const std::size_t close = line.find('"', 1);
+      if (close == std::string::npos) return trim_blanks(std::string_view(line).substr(1));
+      field = line.substr(1, close - 1);
+      const std::string after = trim_blanks(std::string_view(line).substr(close + 1));
+      if (after.empty()) return field;
+      if (after[0] != ',') {
+        print_line("Korrigieren Sie die Eingabe");
+        continue;
+      }
+      rest = std::string_view(line).substr(line.find(',', close) + 1);
+    } else {
+      const std::size_t comma = line.find(',');
+      field = trim_blanks(std::string_view(line).substr(0, comma));
+      if (comma == std::string::npos) return field;
+      rest = std::string_view(line).substr(comma + 1);
+    }
+    if (trim_blanks(rest).empty()) return field;
+    print_line("Korrigieren Sie die Eingabe");
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+// The real face of the console: the terminal on standard input and output,
+// the system clock, the sound device, and exec of the next program.
+//
+// Construct it only with a terminal on both standard streams (run_in_terminal
+// checks that). It puts the terminal into raw mode at once and restores it
+// when destroyed, on the fatal signals and around a suspension (Ctrl-Z).
+#pragma once
+
+#include <termios.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "device.h"
+#include "terminal_key_decoder.h"
+#include "terminal_renderer.h"
+#include "tones.h"
+
+namespace platform {
+
+// Thrown by end_program and by a failed start_program to leave the program
+// through run_in_terminal; `message` is empty for a normal end.
+struct TerminalExit {
+  int status;
+  std::string message;
+};
+
+class TerminalDevice : public Device {
+ public:
+  TerminalDevice();
+  ~TerminalDevice() override;
+  TerminalDevice(const TerminalDevice&) = delete;
+  TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+  std::int64_t now_us() override;
+  WallTime wall_time() override;
+  void collect_keys(KeyQueue& keys) override;
+  void present(const Screen& screen) override;
+  void idle_until(std::int64_t deadline_us, bool wake_on_key, const Screen& screen) override;
+  ToneSink& sound() override;
+  bool inherited(Screen& screen, KeyQueue& keys) override;
+  [[noreturn]] void start_program(std::string_view name, const Screen& screen,
+                                  const KeyQueue& keys) override;
+  [[noreturn]] void end_program(const Screen& screen) override;
+
+  // Gives the terminal back as it was (cooked mode, cursor shown, default
+  // colours), leaving the last picture with the cursor below it. Safe to
+  // call more than once.
+  void restore();
+
+  // The terminal bell goes out with the next frame (the beep of a machine
+  // without a sound device).
+  void ring_bell() { bell_pending_ = true; }
+
+ private:
+  void read_input(int timeout_us);
+  void take_signals();
+  void draw(const Screen& screen);
+  void measure_size();
+  void write_out(std::string_view bytes);
+
+  TerminalRenderer renderer_;
+  KeyDecoder decoder_;
+  KeyQueue decoded_;
+  std::unique_ptr<ToneSink> sound_;
+  bool size_ok_ = true;
+  bool small_message_shown_ = false;
+  bool bell_pending_ = false;
+  bool restored_ = false;
+  bool has_inherited_ = false;
+  Screen inherited_screen_;
+  KeyQueue inherited_keys_;
+};
+
+}  // namespace platform

@@ -1,0 +1,211 @@
+#include "terminal_handover.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kMagic = "QBHANDOV";
+constexpr std::uint32_t kVersion = 1;
+constexpr std::size_t kHeaderSize = 8 + 4 + 4 + 4;  // magic, version, length, checksum
+constexpr std::size_t kMaxBlobSize = 64 * 1024;
+
+std::uint32_t checksum(std::string_view bytes) {
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (unsigned char c : bytes) {
+    hash ^= c;
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+void put32(std::string& out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// Reads fields from the front of a blob; any read past the end fails the
+// whole decode.
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+  bool ok() const { return ok_; }
+  bool at_end() const { return bytes_.empty(); }
+  std::string_view take(std::size_t length) {
+    if (!ok_ || length > bytes_.size()) {
+      ok_ = false;
+      return {};
+    }
+    std::string_view part = bytes_.substr(0, length);
+    bytes_.remove_prefix(length);
+    return part;
+  }
+  std::uint8_t u8() {
+    auto part = take(1);
+    return part.empty() ? 0 : static_cast<std::uint8_t>(part[0]);
+  }
+  std::uint32_t u32() {
+    auto part = take(4);
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < part.size(); ++i) {
+      value |= std::uint32_t{static_cast<unsigned char>(part[i])} << (8 * i);
+    }
+    return value;
+  }
+  void fail() { ok_ = false; }
+
+ private:
+  std::string_view bytes_;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+std::string encode_handover(const Handover& handover) {
+  std::string payload;
+  for (const Cell& cell : handover.screen.cells) {
+    payload += static_cast<char>(cell.ch);
+    payload += static_cast<char>(cell.attr);
+  }
+  for (std::uint8_t entry : handover.screen.palette) payload += static_cast<char>(entry);
+  std::size_t key_count = std::min(handover.keys.size(), kMaxHandoverKeys);
+  put32(payload, static_cast<std::uint32_t>(key_count));
+  payload.append(handover.keys.begin(),
+                 handover.keys.begin() + static_cast<std::ptrdiff_t>(key_count));
+  std::string_view input = std::string_view(handover.pending_input).substr(0, kMaxHandoverInput);
+  put32(payload, static_cast<std::uint32_t>(input.size()));
+  payload += input;
+  payload += static_cast<char>(handover.original_termios ? 1 : 0);
+  if (handover.original_termios) {
+    put32(payload, sizeof(termios));
+    payload.append(reinterpret_cast<const char*>(&*handover.original_termios), sizeof(termios));
+  }
+  payload += static_cast<char>(handover.front ? 1 : 0);
+  if (handover.front) {
+    for (const Glyph& glyph : *handover.front) {
+      put32(payload, static_cast<std::uint32_t>(glyph.ch));
+      put32(payload, glyph.fg);
+      put32(payload, glyph.bg);
+    }
+  }
+  std::string blob(kMagic);
+  put32(blob, kVersion);
+  put32(blob, static_cast<std::uint32_t>(payload.size()));
+  put32(blob, checksum(payload));
+  return blob + payload;
+}
+
+std::optional<Handover> decode_handover(std::string_view blob) {
+  if (blob.size() < kHeaderSize || blob.size() > kMaxBlobSize) return std::nullopt;
+  Reader header(blob.substr(0, kHeaderSize));
+  if (header.take(kMagic.size()) != kMagic || header.u32() != kVersion) return std::nullopt;
+  std::uint32_t length = header.u32();
+  std::uint32_t sum = header.u32();
+  std::string_view payload = blob.substr(kHeaderSize);
+  if (payload.size() != length || checksum(payload) != sum) return std::nullopt;
+
+  Handover handover;
+  Reader in(payload);
+  for (Cell& cell : handover.screen.cells) {
+    cell.ch = in.u8();
+    cell.attr = in.u8();
+  }
+  for (std::uint8_t& entry : handover.screen.palette) {
+    entry = in.u8();
+    if (entry > 63) in.fail();
+  }
+  std::uint32_t key_count = in.u32();
+  if (key_count > kMaxHandoverKeys) return std::nullopt;
+  std::string_view keys = in.take(key_count);
+  handover.keys.assign(keys.begin(), keys.end());
+  std::uint32_t input_length = in.u32();
+  if (input_length > kMaxHandoverInput) return std::nullopt;
+  handover.pending_input = std::string(in.take(input_length));
+  if (std::uint8_t has_termios = in.u8(); has_termios == 1) {
+    if (in.u32() != sizeof(termios)) return std::nullopt;
+    std::string_view bytes = in.take(sizeof(termios));
+    if (bytes.size() == sizeof(termios)) {
+      termios settings;
+      std::memcpy(&settings, bytes.data(), sizeof settings);
+      handover.original_termios = settings;
+    }
+  } else if (has_termios != 0) {
+    return std::nullopt;
+  }
+  if (std::uint8_t has_front = in.u8(); has_front == 1) {
+    GlyphBuffer front;
+    for (Glyph& glyph : front) {
+      std::uint32_t ch = in.u32();
+      glyph.fg = in.u32();
+      glyph.bg = in.u32();
+      if (ch > 0x10FFFF || glyph.fg > 0xFFFFFF || glyph.bg > 0xFFFFFF) in.fail();
+      glyph.ch = static_cast<char32_t>(ch);
+    }
+    handover.front = front;
+  } else if (has_front != 0) {
+    return std::nullopt;
+  }
+  if (!in.ok() || !in.at_end()) return std::nullopt;
+  return handover;
+}
+
+int write_handover_file(std::string_view blob) {
+  // Deliberately without MFD_CLOEXEC: the descriptor must survive exec.
+  int fd = ::memfd_create("quobble-handover", 0);
+  if (fd < 0) return -1;
+  std::size_t written = 0;
+  while (written < blob.size()) {
+    ssize_t n = ::write(fd, blob.data() + written, blob.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      return -1;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  return fd;
+}
+
+std::string take_handover_file() {
+  const char* value = std::getenv(kHandoverVariable);
+  if (!value) return {};
+  std::string text = value;
+  ::unsetenv(kHandoverVariable);
+  // Only a plain decimal descriptor number above the standard streams.
+  if (text.empty() || text.size() > 9 ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
+    return {};
+  }
+  int fd = std::atoi(text.c_str());
+  if (fd <= 2) return {};
+  // Only a memory file (sealing works on nothing else); any other open file
+  // is none of ours and stays untouched.
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_GET_SEALS) < 0) {
+    return {};
+  }
+  std::string blob;
+  if (info.st_size > 0 && static_cast<std::size_t>(info.st_size) <= kMaxBlobSize) {
+    blob.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t got = 0;
+    while (got < blob.size()) {
+      ssize_t n = ::pread(fd, blob.data() + got, blob.size() - got, static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    blob.resize(got);
+  }
+  ::close(fd);
+  return blob;
+}
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+// What one program of the chain hands to the next when it starts it: the
+// screen, the keys not read yet, input bytes read but not decoded yet, the
+// terminal settings to restore at the very end, and what the terminal shows.
+//
+// The blob is versioned and checked strictly; a blob that fails any check is
+// ignored as a whole, and the program then starts as the first of a chain.
+#pragma once
+
+#include <termios.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "device.h"
+#include "terminal_renderer.h"
+
+namespace platform {
+
+struct Handover {
+  Screen screen;
+  KeyQueue keys;
+  std::string pending_input;
+  std::optional<termios> original_termios;
+  std::optional<GlyphBuffer> front;  // what the terminal shows, if known
+};
+
+// Limits of what a blob may carry.
+inline constexpr std::size_t kMaxHandoverKeys = 4096;
+inline constexpr std::size_t kMaxHandoverInput = 4096;
+
+std::string encode_handover(const Handover& handover);
+std::optional<Handover> decode_handover(std::string_view blob);
+
+// Name of the environment variable that carries the blob's file descriptor
+// across exec.
+inline constexpr const char* kHandoverVariable = "QUOBBLE_HANDOVER_FD";
+
+// Puts `blob` into an anonymous memory file that stays open across exec and
+// returns its descriptor, or -1.
+int write_handover_file(std::string_view blob);
+// Takes the blob announced in the environment, if any: reads it, removes the
+// variable and closes the descriptor. Empty when there is none or it is not
+// a plain memory file.
+std::string take_handover_file();
+
+}  // namespace platform

@@ -1,0 +1,216 @@
+#include "terminal_key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "text.h"
+
+namespace platform {
+namespace {
+
+std::string ext(std::uint8_t scan_code) { return extended_key(scan_code); }
+
+// Decodes `bytes` arriving at once, then lets the Esc timeout pass.
+std::string decode_all(std::string_view bytes) {
+  KeyDecoder decoder;
+  KeyQueue keys;
+  decoder.feed(bytes, 0, keys);
+  decoder.expire(KeyDecoder::kEscapeTimeoutUs, keys);
+  EXPECT_TRUE(decoder.pending().empty());
+  return std::string(keys.begin(), keys.end());
+}
+
+struct Case {
+  std::string bytes;
+  std::string keys;
+};
+
+TEST(KeyDecoder, DecodesKeysOfXtermAndVt220) {
+  const std::vector<Case> cases = {
+      {"a", "a"},
+      {"Hans", "Hans"},
+      {"\r", "\r"},
+      {"\n", "\r"},
+      {"\r\n", "\r"},   // a pasted Windows line end is one Enter
+      {"\r\r", "\r\r"},
+      {"\x7f", "\b"},
+      {"\b", "\b"},
+      {"\t", "\t"},
+      {"\x01", "\x01"},  // Ctrl+A as on a PC
+      {std::string("\0", 1), ""},
+      {"ä", "\x84"},
+      {"Öß", "\x99\xe1"},
+      {"█", "\xdb"},
+      {"€", ""},         // not in code page 437
+      {"\x1b[A", ext(scan::up)},
+      {"\x1b[B", ext(scan::down)},
+      {"\x1b[C", ext(scan::right)},
+      {"\x1b[D", ext(scan::left)},
+      {"\x1bOA", ext(scan::up)},
+      {"\x1bOD", ext(scan::left)},
+      {"\x1b[1;5A", ext(scan::up)},  // Ctrl+Up
+      {"\x1b[1;2D", ext(scan::left)},
+      {"\x1b[H", ext(scan::home)},
+      {"\x1b[F", ext(scan::end)},
+      {"\x1bOH", ext(scan::home)},
+      {"\x1bOF", ext(scan::end)},
+      {"\x1b[1~", ext(scan::home)},
+      {"\x1b[7~", ext(scan::home)},
+      {"\x1b[4~", ext(scan::end)},
+      {"\x1b[8~", ext(scan::end)},
+      {"\x1b[2~", ext(scan::insert)},
+      {"\x1b[3~", ext(scan::del)},
+      {"\x1b[3;5~", ext(scan::del)},
+      {"\x1b[5~", ext(scan::page_up)},
+      {"\x1b[6~", ext(scan::page_down)},
+      {"\x1bOP", ext(59)},
+      {"\x1bOS", ext(62)},
+      {"\x1b[1;2P", ext(59)},
+      {"\x1b[11~", ext(59)},
+      {"\x1b[15~", ext(63)},
+      {"\x1b[17~", ext(64)},
+      {"\x1b[21~", ext(68)},
+      {"\x1b[[A", ext(59)},  // Linux console F1
+      {"\x1b[[E", ext(63)},
+      {"\x1b[Z", ext(15)},   // Shift+Tab
+      {"\x1bOM", "\r"},      // keypad Enter in application mode
+      {"\x1bOp", "0"},
+      {"\x1b", "\x1b"},
+      {"\x1b\x1b", "\x1b\x1b"},
+      {"\x1bx", "\x1bx"},    // Alt+x: Esc, then x
+      {"\x1b[", "\x1b["},    // Esc and [ typed at once
+      // Dropped: unknown keys, replies, mouse reports, pastes' brackets.
+      {"\x1b[24~", ""},
+      {"\x1b[99~", ""},
+      {"\x1b[5;10R", ""},
+      {"\x1b[?1;2c", ""},
+      {"\x1b[<0;10;5M", ""},
+      {"\x1b[200~x\x1b[201~", "x"},
+      {"\x1b[2A", ""},
+      {"\x1bOz", ""},
+      // Broken sequences are dropped up to the byte that broke them.
+      {"\x1b[1\x01", "\x01"},
+      {"a\x1b[3;\rb", "a\rb"},
+      // Invalid UTF-8.
+      {"\xff", ""},
+      {"\xc3", ""},
+      {"\xc3x", "x"},
+      {"\xc0\xa4", ""},          // overlong
+      {"\xed\xa0\x80", ""},      // surrogate
+      {"\xf4\x90\x80\x80", ""},  // beyond U+10FFFF
+      {"\x80\x80ü", "\x81"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(decode_all(c.bytes), c.keys) << "bytes: " << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
+  KeyDecoder decoder;
+  KeyQueue keys;
+  decoder.feed("\x1b", 1000, keys);
+  EXPECT_TRUE(keys.empty());
+  EXPECT_EQ(decoder.deadline_us(), 1000 + KeyDecoder::kEscapeTimeoutUs);
+  decoder.expire(1000 + KeyDecoder::kEscapeTimeoutUs - 1, keys);
+  EXPECT_TRUE(keys.empty());
+  decoder.expire(1000 + KeyDecoder::kEscapeTimeoutUs, keys);
+  EXPECT_EQ(std::string(keys.begin(), keys.end()), "\x1b");
+  EXPECT_EQ(decoder.deadline_us(), kForever);
+}
+
+TEST(KeyDecoder, SequenceSplitOverReadsIsOneKey) {
+  // Every split point of a few sequences, the rest arriving within the timeout.
+  for (std::string bytes : {"\x1b[3~", "\x1b[1;5A", "\x1bOP", "\x1b[[B", "ä", "€x"}) {
+    for (std::size_t split = 1; split < bytes.size(); ++split) {
+      KeyDecoder decoder;
+      KeyQueue keys;
+      decoder.feed(bytes.substr(0, split), 0, keys);
+      decoder.expire(KeyDecoder::kEscapeTimeoutUs - 1, keys);
+      decoder.feed(bytes.substr(split), KeyDecoder::kEscapeTimeoutUs - 1, keys);
+      decoder.expire(10 * KeyDecoder::kEscapeTimeoutUs, keys);
+      EXPECT_EQ(std::string(keys.begin(), keys.end()), decode_all(bytes))
+          << testing::PrintToString(bytes) << " split at " << split;
+      EXPECT_FALSE(keys.empty());
+    }
+  }
+}
+
+TEST(KeyDecoder, EscThenSequenceLaterAreTwoKeys) {
+  KeyDecoder decoder;
+  KeyQueue keys;
+  decoder.feed("\x1b", 0, keys);
+  decoder.expire(KeyDecoder::kEscapeTimeoutUs, keys);
+  decoder.feed("[A", 2 * KeyDecoder::kEscapeTimeoutUs, keys);
+  EXPECT_EQ(std::string(keys.begin(), keys.end()), "\x1b[A");
+}
+
+TEST(KeyDecoder, PendingBytesCarryOver) {
+  KeyDecoder first;
+  KeyQueue keys;
+  first.feed("x\x1b[3", 0, keys);
+  EXPECT_EQ(first.pending(), "\x1b[3");
+  KeyDecoder second;
+  second.restore_pending(first.pending(), 500);
+  second.feed("~", 600, keys);
+  EXPECT_EQ(std::string(keys.begin(), keys.end()), "x" + ext(scan::del));
+}
+
+TEST(KeyDecoder, LongPasteLosesNothing) {
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "Grüße aus Köln " + std::to_string(i) + "\r";
+  KeyDecoder decoder;
+  KeyQueue keys;
+  // Arbitrary read sizes, as a pty delivers them.
+  for (std::size_t at = 0; at < text.size(); at += 4095) {
+    decoder.feed(std::string_view(text).substr(at, 4095), 0, keys);
+  }
+  decoder.expire(KeyDecoder::kEscapeTimeoutUs, keys);
+  EXPECT_EQ(std::string(keys.begin(), keys.end()), utf8_to_cp437(text));
+}
+
+// Random bytes in random pieces, weighted towards the bytes sequences are
+// made of: the decoder must never crash, never keep unbounded input and only
+// ever emit well-formed keys (a 0 byte always followed by a known scan code).
+TEST(KeyDecoder, RandomBytesGiveOnlyWellFormedKeys) {
+  const std::set<std::uint8_t> scans = {15, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68,
+                                        71, 72, 73, 75, 77, 79, 80, 81, 82, 83};
+  const std::string alphabet = "\x1b[O;0123456789~ABCDHFPQRSZ\x7f\r\n\xc3\xa4\xe2\x96\x88\x80\xff?<M";
+  std::mt19937 rng(12345);
+  for (int run = 0; run < 2000; ++run) {
+    KeyDecoder decoder;
+    KeyQueue keys;
+    std::int64_t now = 0;
+    for (int piece = 0; piece < 20; ++piece) {
+      std::string bytes;
+      int length = static_cast<int>(rng() % 12);
+      for (int i = 0; i < length; ++i) {
+        bytes += rng() % 4 == 0 ? static_cast<char>(rng() % 256)
+                                : alphabet[rng() % alphabet.size()];
+      }
+      now += static_cast<std::int64_t>(rng() % 80'000);
+      decoder.expire(now, keys);
+      decoder.feed(bytes, now, keys);
+      ASSERT_LE(decoder.pending().size(), KeyDecoder::kMaxSequenceLength);
+    }
+    decoder.expire(now + KeyDecoder::kEscapeTimeoutUs, keys);
+    ASSERT_TRUE(decoder.pending().empty());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == 0) {
+        ASSERT_LT(i + 1, keys.size());
+        ASSERT_TRUE(scans.count(keys[i + 1])) << "scan code " << int(keys[i + 1]);
+        ++i;
+      } else {
+        ASSERT_NE(keys[i], 0x7f);
+        ASSERT_NE(keys[i], '\n');
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace platform

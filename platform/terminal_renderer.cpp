@@ -1,0 +1,210 @@
+#include "terminal_renderer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "text.h"
+
+namespace platform {
+
+namespace {
+
+void append_number(std::string& out, unsigned value) {
+  char digits[12];
+  auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, end);
+}
+
+void append_utf8(std::string& out, char32_t ch) {
+  auto code = static_cast<std::uint32_t>(ch);
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+int channel(std::uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
+
+int distance(std::uint32_t a, std::uint32_t b) {
+  int total = 0;
+  for (int shift : {16, 8, 0}) {
+    int d = channel(a, shift) - channel(b, shift);
+    total += d * d;
+  }
+  return total;
+}
+
+std::uint32_t xterm_256_rgb(int index) {
+  if (index >= 232) {
+    auto level = static_cast<std::uint32_t>(8 + 10 * (index - 232));
+    return (level << 16) | (level << 8) | level;
+  }
+  static constexpr std::uint32_t kCube[6] = {0, 95, 135, 175, 215, 255};
+  int cube = index - 16;
+  return (kCube[cube / 36] << 16) | (kCube[(cube / 6) % 6] << 8) | kCube[cube % 6];
+}
+
+// The 16 ANSI colours as a PC-like terminal shows them.
+constexpr std::uint32_t kAnsi16[16] = {
+    0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
+    0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+
+void append_colour(std::string& out, ColourMode mode, std::uint32_t rgb, bool foreground) {
+  switch (mode) {
+    case ColourMode::true_colour:
+      out += foreground ? "38;2;" : "48;2;";
+      append_number(out, static_cast<unsigned>(channel(rgb, 16)));
+      out += ';';
+      append_number(out, static_cast<unsigned>(channel(rgb, 8)));
+      out += ';';
+      append_number(out, static_cast<unsigned>(channel(rgb, 0)));
+      break;
+    case ColourMode::palette_256:
+      out += foreground ? "38;5;" : "48;5;";
+      append_number(out, static_cast<unsigned>(nearest_256(rgb)));
+      break;
+    case ColourMode::palette_16: {
+      int index = nearest_16(rgb);
+      int base = (foreground ? 30 : 40) + (index >= 8 ? 60 : 0);
+      append_number(out, static_cast<unsigned>(base + index % 8));
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+ColourMode detect_colour_mode(const char* term, const char* colorterm) {
+  std::string_view colour_term = colorterm ? colorterm : "";
+  if (colour_term == "truecolor" || colour_term == "24bit") return ColourMode::true_colour;
+  std::string_view term_name = term ? term : "";
+  if (term_name.find("256color") != std::string_view::npos) return ColourMode::palette_256;
+  return ColourMode::palette_16;
+}
+
+std::uint32_t display_rgb(int colour) {
+  std::uint32_t rgb = 0;
+  // Blue, green, red: the bit at 2/3 intensity, then the one at 1/3.
+  for (int c = 0; c < 3; ++c) {
+    std::uint32_t level = ((colour >> c) & 1) * 0xAA + ((colour >> (c + 3)) & 1) * 0x55;
+    rgb |= level << (8 * c);
+  }
+  return rgb;
+}
+
+int nearest_256(std::uint32_t rgb) {
+  int best = 16;
+  int best_distance = distance(rgb, xterm_256_rgb(16));
+  for (int index = 17; index < 256; ++index) {
+    int d = distance(rgb, xterm_256_rgb(index));
+    if (d < best_distance) {
+      best = index;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
+int nearest_16(std::uint32_t rgb) {
+  int best = 0;
+  for (int index = 1; index < 16; ++index) {
+    if (distance(rgb, kAnsi16[index]) < distance(rgb, kAnsi16[best])) best = index;
+  }
+  return best;
+}
+
+Glyph glyph_of(const Cell& cell, const Palette& palette, bool blink_shown) {
+  Glyph glyph;
+  glyph.fg = display_rgb(palette[cell.attr & 0x0F]);
+  glyph.bg = display_rgb(palette[(cell.attr >> 4) & 0x07]);
+  bool hidden = (cell.attr & 0x80) != 0 && !blink_shown;
+  glyph.ch = cell.ch == 0 || hidden ? U' ' : cp437_to_unicode(cell.ch);
+  return glyph;
+}
+
+bool has_blinking_cells(const Screen& screen) {
+  return std::any_of(screen.cells.begin(), screen.cells.end(),
+                     [](const Cell& cell) { return (cell.attr & 0x80) != 0; });
+}
+
+void TerminalRenderer::move_to(std::string& out, int row, int column) {
+  if (row == cursor_row_ && column == cursor_column_) return;
+  out += "\x1b[";
+  if (row == 1 && column == 1) {
+    out += 'H';
+  } else if (row == cursor_row_) {
+    append_number(out, static_cast<unsigned>(column));
+    out += 'G';
+  } else {
+    append_number(out, static_cast<unsigned>(row));
+    if (column != 1) {
+      out += ';';
+      append_number(out, static_cast<unsigned>(column));
+    }
+    out += 'H';
+  }
+  cursor_row_ = row;
+  cursor_column_ = column;
+}
+
+void TerminalRenderer::set_colours(std::string& out, const Glyph& glyph) {
+  bool fg_changes = !colours_known_ || glyph.fg != fg_;
+  bool bg_changes = !colours_known_ || glyph.bg != bg_;
+  if (!fg_changes && !bg_changes) return;
+  out += "\x1b[";
+  if (fg_changes) append_colour(out, mode_, glyph.fg, true);
+  if (fg_changes && bg_changes) out += ';';
+  if (bg_changes) append_colour(out, mode_, glyph.bg, false);
+  out += 'm';
+  fg_ = glyph.fg;
+  bg_ = glyph.bg;
+  colours_known_ = true;
+}
+
+std::string TerminalRenderer::frame(const Screen& screen, bool blink_shown) {
+  std::string out;
+  bool full = !front_valid_;
+  cursor_row_ = cursor_column_ = 0;
+  colours_known_ = false;
+  if (full) {
+    out += term_seq::kClear;
+    cursor_row_ = cursor_column_ = 1;
+  }
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      std::size_t index = static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+      Glyph glyph = glyph_of(screen.cells[index], screen.palette, blink_shown);
+      if (!full && glyph == front_[index]) continue;
+      move_to(out, row, column);
+      set_colours(out, glyph);
+      append_utf8(out, glyph.ch);
+      front_[index] = glyph;
+      // After the last column the terminal's cursor position is its own
+      // business (autowrap may be pending): move explicitly next time.
+      cursor_column_ = column == kColumns ? 0 : column + 1;
+      if (column == kColumns) cursor_row_ = 0;
+    }
+  }
+  front_valid_ = true;
+  if (out.empty()) return out;
+  std::string framed;
+  framed.reserve(out.size() + term_seq::kBeginUpdate.size() + term_seq::kEndUpdate.size());
+  framed += term_seq::kBeginUpdate;
+  framed += out;
+  framed += term_seq::kEndUpdate;
+  return framed;
+}
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+// Draws the console screen on a terminal: code page 437 cells as UTF-8
+// glyphs, attribute colours through the palette as RGB (24-bit, or the
+// nearest of 256 or 16 colours), blinking drawn here by alternating phases.
+//
+// The renderer keeps what the terminal shows (the front buffer) and what the
+// screen should look like now (the back buffer); a frame sends only the cells
+// that differ, as one string wrapped in a synchronized update.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "device.h"
+
+namespace platform {
+
+enum class ColourMode { true_colour, palette_256, palette_16 };
+
+// The colour depth a terminal announces through TERM and COLORTERM (either
+// may be null).
+ColourMode detect_colour_mode(const char* term, const char* colorterm);
+
+// 0xRRGGBB of display colour 0..63: bits 0, 1, 2 blue, green, red at 2/3,
+// bits 3, 4, 5 at 1/3 intensity.
+std::uint32_t display_rgb(int colour);
+// The nearest entry of the xterm 256-colour table (16..255, whose colours
+// are fixed, unlike the themable 0..15).
+int nearest_256(std::uint32_t rgb);
+// The nearest of the 16 ANSI colours (0..7 normal, 8..15 bright).
+int nearest_16(std::uint32_t rgb);
+
+// Length of one blink phase: a VGA text screen blinks every 16 frames at 70 Hz.
+inline constexpr std::int64_t kBlinkPhaseUs = 228'571;
+// Whether blinking cells show their character at `now_us`.
+inline bool blink_visible(std::int64_t now_us) { return (now_us / kBlinkPhaseUs) % 2 == 0; }
+
+// One cell as the terminal shows it.
+struct Glyph {
+  char32_t ch = U' ';
+  std::uint32_t fg = 0xAAAAAA;
+  std::uint32_t bg = 0x000000;
+  friend bool operator==(const Glyph&, const Glyph&) = default;
+};
+
+using GlyphBuffer = std::array<Glyph, kRows * kColumns>;
+
+// The glyph of a screen cell in a blink phase: a blinking cell in its hidden
+// phase shows as a blank in its background colour.
+Glyph glyph_of(const Cell& cell, const Palette& palette, bool blink_shown);
+
+bool has_blinking_cells(const Screen& screen);
+
+class TerminalRenderer {
+ public:
+  explicit TerminalRenderer(ColourMode mode) : mode_(mode) {}
+
+  // The bytes that bring the terminal from what it shows to `screen` in the
+  // given blink phase; empty when nothing changed. Assumes the bytes are
+  // written: the front buffer becomes the new picture.
+  std::string frame(const Screen& screen, bool blink_shown);
+
+  // The terminal's content is unknown (after a resize, a suspension, or at
+  // the start): the next frame clears it and draws everything.
+  void invalidate() { front_valid_ = false; }
+  bool front_valid() const { return front_valid_; }
+
+  // What the terminal shows, to hand over to the next program of the chain.
+  const GlyphBuffer& front() const { return front_; }
+  void set_front(const GlyphBuffer& front) {
+    front_ = front;
+    front_valid_ = true;
+  }
+
+  ColourMode mode() const { return mode_; }
+
+ private:
+  void move_to(std::string& out, int row, int column);
+  void set_colours(std::string& out, const Glyph& glyph);
+
+  ColourMode mode_;
+  GlyphBuffer front_{};
+  bool front_valid_ = false;
+  // Terminal state while a frame is built; reset at the start of each frame,
+  // since what happens between frames (a bell, another program) may move it.
+  int cursor_row_ = 0, cursor_column_ = 0;  // 0: unknown
+  bool colours_known_ = false;
+  std::uint32_t fg_ = 0, bg_ = 0;
+};
+
+// Escape sequences around frames.
+namespace term_seq {
+inline constexpr std::string_view kBeginUpdate = "\x1b[?2026h";
+inline constexpr std::string_view kEndUpdate = "\x1b[?2026l";
+inline constexpr std::string_view kHideCursor = "\x1b[?25l";
+inline constexpr std::string_view kShowCursor = "\x1b[?25h";
+inline constexpr std::string_view kAutowrapOff = "\x1b[?7l";
+inline constexpr std::string_view kAutowrapOn = "\x1b[?7h";
+inline constexpr std::string_view kResetColours = "\x1b[0m";
+inline constexpr std::string_view kClear = "\x1b[0m\x1b[H\x1b[2J";
+}  // namespace term_seq
+
+}  // namespace platform

@@ -1,0 +1,226 @@
+#include "virtual_device.h"
+
+#include <cmath>
+#include <deque>
+#include <map>
+#include <stdexcept>
+
+#include "text.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::int64_t kUsPerDay = 86'400'000'000LL;
+
+std::int64_t to_us(double seconds) { return std::llround(seconds * 1e6); }
+
+// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian).
+std::int64_t days_from_civil(int y, int m, int d) {
+  y -= m <= 2 ? 1 : 0;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yoe = y - era * 400;
+  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void civil_from_days(std::int64_t z, int& y, int& m, int& d) {
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
+}
+
+// Key codes of UTF-8 text; a character code page 437 lacks is a fault of the
+// test script.
+std::vector<std::uint8_t> key_codes(std::string_view text) {
+  std::vector<std::uint8_t> codes;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = begin + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    const std::string_view character = text.substr(begin, end - begin);
+    const std::string code = utf8_to_cp437(character);
+    if (code == "?" && character != "?")
+      throw std::invalid_argument("no code page 437 key for \"" + std::string(character) + "\"");
+    codes.push_back(static_cast<std::uint8_t>(code[0]));
+    begin = end;
+  }
+  return codes;
+}
+
+class RecordingSink : public ToneSink {
+ public:
+  explicit RecordingSink(const std::int64_t& now_us) : now_us_(now_us) {}
+  void play(const Tone& tone) override { tones_.push_back({now_us_, tone}); }
+  void stop() override { ++stops_; }
+  void beep() override { ++beeps_; }
+
+  const std::int64_t& now_us_;
+  std::vector<RecordedTone> tones_;
+  int stops_ = 0;
+  int beeps_ = 0;
+};
+
+}  // namespace
+
+struct VirtualDevice::State {
+  std::int64_t now_us = 0;
+  int year = 2026, month = 12, day = 22;
+  std::int64_t wall_us_at_zero = 10LL * 3600 * 1'000'000;
+  std::int64_t time_limit_us = 3600LL * 1'000'000;
+  std::multimap<std::int64_t, std::vector<std::uint8_t>> scripted_keys;
+  KeyQueue type_ahead;
+  std::optional<Screen> inherited_screen;
+  std::deque<double> random_draws;
+  RecordingSink sink{now_us};
+  int frames = 0;
+  Screen last_screen;
+  KeyQueue keys_left;
+};
+
+VirtualDevice::VirtualDevice() : state_(std::make_shared<State>()) {}
+
+void VirtualDevice::set_wall_time(int year, int month, int day, int hour, int minute,
+                                  double second) {
+  state_->year = year;
+  state_->month = month;
+  state_->day = day;
+  state_->wall_us_at_zero = (hour * 60LL + minute) * 60'000'000LL + to_us(second);
+}
+
+void VirtualDevice::type_at(double seconds, std::string_view text) {
+  if (text.empty()) return;
+  state_->scripted_keys.emplace(to_us(seconds), key_codes(text));
+}
+
+void VirtualDevice::key_at(double seconds, std::string_view key) {
+  if (key.size() == 2 && key[0] == '\0') {
+    state_->scripted_keys.emplace(
+        to_us(seconds), std::vector<std::uint8_t>{0, static_cast<std::uint8_t>(key[1])});
+  } else {
+    type_at(seconds, key);
+  }
+}
+
+void VirtualDevice::type_ahead(std::string_view text) {
+  for (std::uint8_t code : key_codes(text)) state_->type_ahead.push_back(code);
+}
+
+void VirtualDevice::script_random(std::vector<double> draws) {
+  state_->random_draws.insert(state_->random_draws.end(), draws.begin(), draws.end());
+}
+
+void VirtualDevice::set_time_limit(double seconds) { state_->time_limit_us = to_us(seconds); }
+
+void VirtualDevice::inherit_screen(const Screen& screen) { state_->inherited_screen = screen; }
+
+double VirtualDevice::now_seconds() const { return static_cast<double>(state_->now_us) / 1e6; }
+
+const std::vector<RecordedTone>& VirtualDevice::tones() const { return state_->sink.tones_; }
+
+int VirtualDevice::stops() const { return state_->sink.stops_; }
+
+int VirtualDevice::beeps() const { return state_->sink.beeps_; }
+
+int VirtualDevice::frames() const { return state_->frames; }
+
+const Screen& VirtualDevice::last_screen() const { return state_->last_screen; }
+
+const KeyQueue& VirtualDevice::keys_left() const { return state_->keys_left; }
+
+std::int64_t VirtualDevice::now_us() { return state_->now_us; }
+
+WallTime VirtualDevice::wall_time() {
+  const std::int64_t total = state_->wall_us_at_zero + state_->now_us;
+  WallTime wall;
+  civil_from_days(days_from_civil(state_->year, state_->month, state_->day) + total / kUsPerDay,
+                  wall.year, wall.month, wall.day);
+  wall.us_since_midnight = total % kUsPerDay;
+  return wall;
+}
+
+void VirtualDevice::collect_keys(KeyQueue& keys) {
+  auto& script = state_->scripted_keys;
+  while (!script.empty() && script.begin()->first <= state_->now_us) {
+    keys.insert(keys.end(), script.begin()->second.begin(), script.begin()->second.end());
+    script.erase(script.begin());
+  }
+}
+
+void VirtualDevice::present(const Screen&) { ++state_->frames; }
+
+void VirtualDevice::idle_until(std::int64_t deadline_us, bool wake_on_key, const Screen& screen) {
+  present(screen);
+  State& s = *state_;
+  std::int64_t target = deadline_us;
+  if (wake_on_key && !s.scripted_keys.empty()) {
+    const std::int64_t next_key = s.scripted_keys.begin()->first;
+    if (next_key <= s.now_us) return;
+    target = std::min(target, next_key);
+  }
+  if (target == kForever) throw VirtualExit{VirtualExit::Kind::keys_exhausted, {}};
+  if (target > s.time_limit_us) {
+    s.now_us = std::max(s.now_us, s.time_limit_us);
+    throw VirtualExit{VirtualExit::Kind::time_limit, {}};
+  }
+  s.now_us = std::max(s.now_us, target);
+}
+
+std::optional<double> VirtualDevice::scripted_random() {
+  if (state_->random_draws.empty()) return std::nullopt;
+  const double draw = state_->random_draws.front();
+  state_->random_draws.pop_front();
+  return draw;
+}
+
+ToneSink& VirtualDevice::sound() { return state_->sink; }
+
+bool VirtualDevice::inherited(Screen& screen, KeyQueue& keys) {
+  const bool any = state_->inherited_screen || !state_->type_ahead.empty();
+  if (state_->inherited_screen) screen = *state_->inherited_screen;
+  keys.insert(keys.end(), state_->type_ahead.begin(), state_->type_ahead.end());
+  state_->type_ahead.clear();
+  return any;
+}
+
+void VirtualDevice::start_program(std::string_view name, const Screen& screen,
+                                  const KeyQueue& keys) {
+  state_->last_screen = screen;
+  state_->keys_left = keys;
+  throw VirtualExit{VirtualExit::Kind::started, std::string(name)};
+}
+
+void VirtualDevice::end_program(const Screen& screen) {
+  state_->last_screen = screen;
+  state_->keys_left.clear();
+  throw VirtualExit{VirtualExit::Kind::ended, {}};
+}
+
+VirtualExit run_virtual(const std::function<void()>& program) {
+  try {
+    program();
+  } catch (const VirtualExit& exit) {
+    return exit;
+  }
+  return VirtualExit{VirtualExit::Kind::ended, {}};
+}
+
+std::string cells_text(const Console& console, int row, int column, int count) {
+  std::string out;
+  for (int c = column; c < column + count && c <= kColumns; ++c) {
+    const auto code = static_cast<std::uint8_t>(console.char_at(row, c));
+    out += code == 0 ? std::string(" ") : cp437_to_utf8(code);
+  }
+  return out;
+}
+
+std::string row_text(const Console& console, int row) { return cells_text(console, row, 1, kColumns); }
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+// Helpers for the tests of the advertisement break and its screens.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console.h"
+#include "text.h"
+#include "tones.h"
+#include "virtual_device.h"
+
+namespace plauder::ad_testing {
+
+// The attribute byte of a colour pair as the console stores it (foregrounds
+// 16-31 blink).
+inline int attr_of(int foreground, int background) {
+  return (foreground & 0x0F) | (background << 4) | (foreground >= 16 ? 0x80 : 0);
+}
+
+// A virtual device that shows each frame the console presents to a watcher,
+// so the tests can look at the screen in the middle of the break.
+class WatchedDevice : public platform::VirtualDevice {
+ public:
+  std::function<void(const platform::Screen&)> watcher;
+
+  void present(const platform::Screen& screen) override {
+    if (watcher) watcher(screen);
+    VirtualDevice::present(screen);
+  }
+};
+
+// UTF-8 text of `count` cells of a frame.
+inline std::string frame_text(const platform::Screen& screen, int row, int column, int count) {
+  std::string text;
+  for (int c = column; c < column + count; ++c) text += platform::cp437_to_utf8(screen.at(row, c).ch);
+  return text;
+}
+
+// Fills every row with its own letter and colour, so that a row left alone
+// (and any scrolling) can be recognised afterwards.
+inline void fill_marked_rows(platform::Console& con, int background) {
+  con.reset_text_window();
+  for (int row = 1; row <= platform::kRows; ++row) {
+    con.set_colour(row % 16, row >= 2 && row <= 21 ? background : 0);
+    con.locate(row, 1);
+    con.print_text(std::string(80, static_cast<char>('@' + row)));
+  }
+}
+
+inline std::string marked_row(int row, int count = 80) {
+  return std::string(static_cast<std::size_t>(count), static_cast<char>('@' + row));
+}
+
+// The queue entries a sequence of Music strings makes, from the given settings.
+inline std::vector<platform::Tone> music_tones(std::vector<std::string> strings,
+                                               platform::MusicSettings settings = {}) {
+  std::vector<platform::Tone> tones;
+  for (const std::string& s : strings) {
+    for (const platform::Tone& t : platform::translate_music(s, settings)) tones.push_back(t);
+  }
+  return tones;
+}
+
+inline std::vector<platform::Tone> heard(const platform::VirtualDevice& dev) {
+  std::vector<platform::Tone> tones;
+  for (const platform::RecordedTone& t : dev.tones()) tones.push_back(t.tone);
+  return tones;
+}
+
+}  // namespace plauder::ad_testing

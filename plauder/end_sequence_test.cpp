@@ -1,0 +1,133 @@
+#include "end_sequence.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chat_test_fixture.h"
+
+namespace plauder {
+namespace {
+
+using testing::ChatTest;
+
+constexpr int kDot = 250;
+
+struct PictureCell {
+  int row, column;
+  const char* text;
+  int attr;
+};
+
+TEST_F(ChatTest, ClosingScreenShowsTheMonitorAndItsWords) {
+  dev.type_at(0.5, "x");
+  const auto o = run([&] { end_sequence(p); });
+  ASSERT_TRUE(ended_in_closing_screen(o));
+  const std::vector<PictureCell> cells{
+      {4, 25, "▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄", 0x0F},
+      {5, 25, "╔═══════════════════════════════╗", 0x7F},
+      {6, 25, "║ ", 0x7F},
+      {14, 55, " ║", 0x7F},
+      {15, 25, "╚═══════════════════════════════╝", 0x7F},
+      {16, 26, "▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀", 0x7F},
+      {17, 24, "██████████████████████████████████▓", 0x08},
+      {18, 24, "███┌┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┐█▓", 0x08},
+      {19, 24, "███├┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┤█▓", 0x08},
+      {20, 27, "├┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┤", 0x78},
+      {21, 27, "└┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┘", 0x78},
+      {7, 30, "Sie", 0x0B},
+      {7, 34, "sprachen", 0x0B},
+      {7, 43, "soeben", 0x0B},
+      {7, 50, "mit", 0x0B},
+      {9, 39, "einer", 0x0B},
+      {11, 33, "Pseudo-Intelligenz", 0x8E},
+      {13, 36, "von Trelmond", 0x0B},
+      {21, 58, "Version 3.0", 0x08},
+  };
+  for (const PictureCell& c : cells) {
+    const std::string text = c.text;
+    EXPECT_EQ(platform::cells_text(con, c.row, c.column, platform::text_length(text)), text)
+        << c.row << ":" << c.column;
+    EXPECT_EQ(con.attr_at(c.row, c.column), c.attr) << c.row << ":" << c.column;
+  }
+  EXPECT_EQ(con.attr_at(18, 27), 0x78);  // the keyboard over the dark bar
+  EXPECT_EQ(con.attr_at(21, 66), 0x07);  // the version's digit
+  EXPECT_EQ(platform::row_text(con, 1), std::string(80, ' '));
+  // The program ends on row 23 in light grey on black.
+  EXPECT_EQ(con.cursor_row(), 23);
+  EXPECT_EQ(con.cursor_column(), 1);
+  EXPECT_EQ(con.foreground(), 7);
+  EXPECT_EQ(con.background(), 0);
+  EXPECT_TRUE(con.music_settings().background);
+  EXPECT_FALSE(dev.tones().empty());
+}
+
+// Colour of the dots by row, background black.
+int dot_attr(int row) {
+  if (row == 9 || row == 12) return 8;
+  if (row == 6 || row == 7 || row == 10) return 7;
+  return 15;
+}
+
+TEST_F(ChatTest, DotsDriftOnlyOverTheEmptyMonitorScreen) {
+  const std::vector<std::string> words{"Sie", "sprachen", "soeben", "mit"};
+  for (double seconds : {0.3, 1.0, 2.5, 4.0, 7.7, 15.0}) {
+    platform::VirtualDevice device;
+    device.set_time_limit(seconds);
+    platform::Console console(device);
+    console.seed_random(seconds);
+    Plauder chat(console);
+    platform::run_virtual([&] { end_sequence(chat); });
+
+    int dots = 0;
+    for (int row = 1; row <= platform::kRows; ++row) {
+      int in_row = 0;
+      for (int column = 1; column <= platform::kColumns; ++column) {
+        if (console.char_at(row, column) != kDot) continue;
+        ++dots;
+        ++in_row;
+        EXPECT_TRUE(row >= 6 && row <= 14 && column >= 27 && column <= 55)
+            << row << ":" << column << " at " << seconds;
+        EXPECT_EQ(console.attr_at(row, column), dot_attr(row)) << row << ":" << column;
+      }
+      EXPECT_LE(in_row, 2) << row;
+    }
+    EXPECT_GT(dots, 0) << seconds;
+    EXPECT_EQ(platform::cells_text(console, 7, 30, 23), "Sie sprachen soeben mit");
+    EXPECT_EQ(platform::cells_text(console, 9, 39, 5), "einer");
+    EXPECT_EQ(platform::cells_text(console, 11, 33, 18), "Pseudo-Intelligenz");
+    EXPECT_EQ(platform::cells_text(console, 13, 36, 12), "von Trelmond");
+    for (int row = 6; row <= 14; ++row) {
+      EXPECT_EQ(platform::cells_text(console, row, 25, 2), "║ ");
+      EXPECT_EQ(platform::cells_text(console, row, 56, 2), " ║");
+    }
+  }
+}
+
+TEST_F(ChatTest, ClosingScreenEndsOnAKey) {
+  dev.type_at(10, "x");
+  const auto o = run([&] { end_sequence(p); });
+  EXPECT_TRUE(ended_in_closing_screen(o));
+  EXPECT_GE(dev.now_seconds(), 10);
+  EXPECT_LT(dev.now_seconds(), 11);
+}
+
+TEST_F(ChatTest, ClosingScreenIgnoresKeysTypedBeforeAndEndsAfterAMinute) {
+  std::vector<double> breaks;
+  dev.type_at(0, "abc");
+  const auto o = run([&] {
+    // An armed advertisement break never interrupts the closing screen.
+    con.every_seconds(1, [&] { breaks.push_back(con.elapsed_seconds()); });
+    con.timer_on();
+    end_sequence(p);
+  });
+  EXPECT_TRUE(ended_in_closing_screen(o));
+  EXPECT_GT(dev.now_seconds(), 60);
+  EXPECT_LT(dev.now_seconds(), 62);
+  EXPECT_TRUE(breaks.empty());
+}
+
+}  // namespace
+}  // namespace plauder

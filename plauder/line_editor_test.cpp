@@ -1,0 +1,225 @@
+#include "line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plauder.h"
+#include "text.h"
+#include "virtual_device.h"
+
+namespace plauder {
+namespace {
+
+using platform::extended_key;
+namespace scan = platform::scan;
+
+constexpr double kTick = 1 / platform::kTicksPerSecond;
+
+// The name field as the name prompt uses it: column 17, row 4, 60 characters,
+// white on blue.
+struct FieldRun {
+  std::string text;
+  std::string row;  // screen row 4 afterwards
+  int row_after = 0, column_after = 0, foreground = 0, background = 0;
+};
+
+FieldRun run_field(const std::vector<std::string>& keys, std::string_view type_ahead = {}) {
+  platform::VirtualDevice dev;
+  dev.type_ahead(type_ahead);
+  double at = 0.5;
+  for (const std::string& key : keys) {
+    dev.key_at(at, key);
+    at += 0.05;
+  }
+  platform::Console con(dev);
+  Plauder p(con);
+  FieldRun run;
+  const auto exit = platform::run_virtual([&] {
+    run.text = input_field(p, 17, 4, 60, 15, 1);
+    con.end_program();
+  });
+  EXPECT_EQ(exit.kind, platform::VirtualExit::Kind::ended);
+  run.row = platform::row_text(con, 4);
+  run.row_after = con.cursor_row();
+  run.column_after = con.cursor_column();
+  run.foreground = con.foreground();
+  run.background = con.background();
+  return run;
+}
+
+std::vector<std::string> keys_of(std::string_view text) {
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t n = 1;
+    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    keys.emplace_back(text.substr(i, n));
+    i += n;
+  }
+  return keys;
+}
+
+// The field's 61 cells (60 characters and the cursor mark) from column 17.
+std::string field_cells(const std::string& row) {
+  const std::string cp437 = platform::utf8_to_cp437(row);
+  return platform::cp437_string_to_utf8(cp437.substr(16, 61));
+}
+
+std::string padded(std::string text, std::size_t cells = 61) {
+  const std::size_t length = platform::text_length(text);
+  return text + std::string(cells - length, ' ');
+}
+
+struct FieldCase {
+  const char* name;
+  std::vector<std::string> keys;
+  std::string text;   // what input_field returns
+  std::string shown;  // the field's cells afterwards
+};
+
+class InputField : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(InputField, ReturnsAndShowsTheTypedText) {
+  const FieldCase& c = GetParam();
+  const FieldRun run = run_field(c.keys);
+  EXPECT_EQ(run.text, c.text);
+  EXPECT_EQ(field_cells(run.row), padded(c.shown));
+  EXPECT_EQ(run.row_after, 5);
+  EXPECT_EQ(run.column_after, 1);
+  EXPECT_EQ(run.foreground, 15);
+  EXPECT_EQ(run.background, 1);
+}
+
+std::vector<std::string> concat(std::vector<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+const std::string k60 = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ01234567";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputField,
+    ::testing::Values(
+        FieldCase{"EnterOnEmptyIsIgnoredABlankIsAName", {"\r", " ", "\r"}, " ", " "},
+        FieldCase{"KeepsTheFirstSixtyLetters", concat({keys_of(k60), {"X", "Y", "\r"}}), k60,
+                  k60},
+        FieldCase{"BackspaceOnEmptyKeepsItEmpty", {"\b", "\b", "a", "\r"}, "a", "a"},
+        FieldCase{"BackspaceRemovesFromTheEnd", keys_of("abc\b\bx\r"), "ax", "ax"},
+        FieldCase{"BackspaceRemovesAWholeUmlaut", keys_of("aö\b\r"), "a", "a"},
+        FieldCase{"ExtendedKeysChangeNothing",
+                  {"a", extended_key(scan::left), extended_key(scan::home), extended_key(scan::up),
+                   extended_key(scan::end), extended_key(scan::del), extended_key(scan::f1), "b",
+                   "\r"},
+                  "ab", "ab"},
+        FieldCase{"DropsPunctuationSharpSAndControlKeys", keys_of("ß!-.\x1b\t,?ä Öü\r"), "ä Öü",
+                  "ä Öü"},
+        FieldCase{"TakesLettersDigitsAndUnderscore",
+                  keys_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz_0123456789\r"),
+                  "ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz_01234567",
+                  "ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz_01234567"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(InputFieldScreen, CursorMarkFollowsTheTextAndLeavesAFullField) {
+  // Stop while typing: after 59 characters the mark stands in column 76.
+  platform::VirtualDevice dev;
+  dev.type_at(0.5, k60.substr(0, 59));
+  dev.set_time_limit(5);
+  platform::Console con(dev);
+  Plauder p(con);
+  auto exit = platform::run_virtual([&] { input_field(p, 17, 4, 60, 15, 1); });
+  EXPECT_EQ(exit.kind, platform::VirtualExit::Kind::time_limit);
+  EXPECT_EQ(field_cells(platform::row_text(con, 4)), padded(k60.substr(0, 59) + "_"));
+  EXPECT_EQ(con.attr_at(4, 76), 0x1F);
+
+  // The sixtieth character takes the mark's place and no mark follows.
+  const FieldRun full = run_field(concat({keys_of(k60), {"\r"}}));
+  EXPECT_EQ(field_cells(full.row), padded(k60));
+}
+
+TEST(InputFieldScreen, KeysTypedBeforeTheFieldAreThrownAway) {
+  const FieldRun run = run_field(keys_of("Bo\r"), "Al\r");
+  EXPECT_EQ(run.text, "Bo");
+}
+
+TEST(InputFieldScreen, ShowsTheMarkOnAnEmptyFieldAfterBackspace) {
+  platform::VirtualDevice dev;
+  dev.type_at(0.5, "ab\b\b\b");
+  dev.set_time_limit(5);
+  platform::Console con(dev);
+  Plauder p(con);
+  platform::run_virtual([&] { input_field(p, 17, 4, 60, 15, 1); });
+  EXPECT_EQ(field_cells(platform::row_text(con, 4)), padded("_"));
+}
+
+TEST(PauseSeconds, ZeroWaitsForTheNextClockTick) {
+  platform::VirtualDevice dev;
+  platform::Console con(dev);
+  Plauder p(con);
+  double before = 0, after = 0;
+  platform::run_virtual([&] {
+    before = con.elapsed_seconds();
+    pause_seconds(p, 0);
+    after = con.elapsed_seconds();
+    con.end_program();
+  });
+  EXPECT_NEAR(after - before, kTick, 1e-6);
+}
+
+TEST(PauseSeconds, LastsBetweenNAndOneTickMore) {
+  for (int seconds : {1, 3}) {
+    platform::VirtualDevice dev;
+    platform::Console con(dev);
+    Plauder p(con);
+    double start = 0, end = 0;
+    platform::run_virtual([&] {
+      start = dev.now_seconds();
+      pause_seconds(p, seconds);
+      end = dev.now_seconds();
+      con.end_program();
+    });
+    EXPECT_GT(end - start, seconds) << seconds;
+    EXPECT_LE(end - start, seconds + kTick + 1e-3) << seconds;
+  }
+}
+
+TEST(PauseSeconds, LeavesKeysWaitingAndServicesTheTimer) {
+  platform::VirtualDevice dev;
+  dev.type_at(0.2, "x");
+  platform::Console con(dev);
+  Plauder p(con);
+  int ticks = 0;
+  std::string key;
+  platform::run_virtual([&] {
+    con.every_seconds(1, [&] { ++ticks; });
+    con.timer_on();
+    pause_seconds(p, 3);
+    key = con.poll_key();
+    con.end_program();
+  });
+  EXPECT_EQ(key, "x");
+  EXPECT_EQ(ticks, 3);
+}
+
+TEST(FlushKeys, DiscardsWhatIsWaitingOnly) {
+  platform::VirtualDevice dev;
+  dev.type_ahead("abc");
+  dev.key_at(0, extended_key(scan::up));
+  dev.type_at(2, "z");
+  platform::Console con(dev);
+  Plauder p(con);
+  std::string first, later;
+  platform::run_virtual([&] {
+    flush_keys(p);
+    first = con.poll_key();
+    pause_seconds(p, 3);
+    later = con.poll_key();
+    con.end_program();
+  });
+  EXPECT_EQ(first, "");
+  EXPECT_EQ(later, "z");
+}
+
+}  // namespace
+}  // namespace plauder

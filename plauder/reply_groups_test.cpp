@@ -1,0 +1,195 @@
+#include "reply_groups.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chat_test_fixture.h"
+#include "keyword_groups.h"
+
+namespace plauder {
+namespace {
+
+using testing::ChatTest;
+using testing::draw;
+
+TEST_F(ChatTest, PickRedrawsTheGroupsPreviousReply) {
+  std::vector<int> picks;
+  int last = 0;
+  // 3, then 3 refused and 1, then 1 and 1 refused and 2.
+  script({draw(3, 4), draw(3, 4), draw(1, 4), draw(1, 4), draw(1, 4), draw(2, 4)});
+  run([&] {
+    for (int i = 0; i < 3; ++i) picks.push_back(pick(p, last, 4));
+  });
+  EXPECT_EQ(picks, (std::vector<int>{3, 1, 2}));
+  EXPECT_EQ(last, 2);
+}
+
+TEST_F(ChatTest, OneWordAndGoodbyeShareTheirPreviousReply) {
+  // one_word reply 2; goodbye draws 2 (refused) and then 3.
+  script({draw(2, 4), draw(2, 4), draw(3, 4)});
+  run([&] {
+    con.locate(5, 1);
+    one_word_group(p, "OK");
+    goodbye_group(p);
+  });
+  EXPECT_THAT(platform::row_text(con, 5), ::testing::StartsWith("»OK« ist alles, was Dir einfällt?!"));
+  EXPECT_THAT(platform::row_text(con, 6),
+              ::testing::StartsWith("Verabschieden kannst Du Dich so oft Du willst..."));
+}
+
+TEST_F(ChatTest, FallbackQuestionsAndStatementsShareTheirPreviousReply) {
+  // Question 6 names the user; the statement half then refuses 6 and draws 15.
+  script({draw(6, 16), draw(6, 24), draw(15, 24), draw(4, 24)});
+  const auto o = run([&] {
+    con.locate(5, 1);
+    fallback_group(p, "BIST DU DOOF?");
+    fallback_group(p, "DU BIST DOOF");
+    fallback_group(p, "NA GUT");
+  });
+  EXPECT_TRUE(o.returned);
+  EXPECT_THAT(platform::row_text(con, 5),
+              ::testing::StartsWith("Sag mal, Hans Meier, fragst du immer solche Sachen?"));
+  EXPECT_THAT(platform::row_text(con, 6),
+              ::testing::StartsWith("Sei vorsichtig, was du sagst, Hans Meier!"));
+  EXPECT_THAT(platform::row_text(con, 7),
+              ::testing::StartsWith("Disk-Error: Wasser in Laufwerk A: - Bitte abpumpen!"));
+  EXPECT_EQ(dev.beeps(), 1);
+}
+
+TEST_F(ChatTest, EmptyLinesAreCountedWhateverTheReply) {
+  script({draw(15, 26), draw(3, 26), draw(15, 26)});
+  run([&] {
+    con.locate(5, 1);
+    empty_group(p);
+    empty_group(p);
+    empty_group(p);
+  });
+  EXPECT_THAT(platform::row_text(con, 5),
+              ::testing::StartsWith("Du hast jetzt zum 1. Mal nichts eingegeben!"));
+  EXPECT_THAT(platform::row_text(con, 7),
+              ::testing::StartsWith("Du hast jetzt zum 3. Mal nichts eingegeben!"));
+  EXPECT_EQ(p.replies.empty_count, 3);
+}
+
+TEST_F(ChatTest, FormatGagTypesAtAFakePromptAndComesOnlyOnce) {
+  // The gag, then reply 5; then 10 is refused (and 5 as the previous reply).
+  script({draw(10, 26), draw(5, 26), draw(10, 26), draw(5, 26), draw(11, 26)});
+  run([&] {
+    con.locate(5, 1);
+    empty_group(p);
+    empty_group(p);
+    empty_group(p);
+  });
+  EXPECT_THAT(platform::row_text(con, 5), ::testing::StartsWith("Langeweile? Ich weiß was...  "));
+  EXPECT_EQ(platform::row_text(con, 7).substr(0, 58),
+            "C:\\>format c:_  ...soll ICH JETZT auch mal ENTER drücken???");
+  EXPECT_EQ(con.attr_at(7, 1), 7);
+  EXPECT_EQ(con.attr_at(7, 14), 0x80 | 7);  // blinking cursor mark
+  EXPECT_EQ(con.attr_at(7, 15), 11);
+  EXPECT_THAT(platform::row_text(con, 8), ::testing::StartsWith("Was soll man dazu sagen?!"));
+  EXPECT_THAT(platform::row_text(con, 9), ::testing::StartsWith("Ich bin zwar schon Version 3.0"));
+  EXPECT_TRUE(p.replies.format_gag_shown);
+}
+
+TEST_F(ChatTest, FormatGagHoldsTheAdvertisementBreakBack) {
+  std::vector<double> breaks;
+  script({draw(10, 26)});
+  double gag_end = 0;
+  run([&] {
+    con.every_seconds(1, [&] { breaks.push_back(con.elapsed_seconds()); });
+    con.timer_on();
+    con.locate(5, 1);
+    const double start = con.elapsed_seconds();
+    empty_group(p);
+    gag_end = con.elapsed_seconds() - start;
+    pause_seconds(p, 0);
+  });
+  EXPECT_GE(gag_end, 13);
+  // Held back for the whole gag, the break due meanwhile comes right after.
+  ASSERT_EQ(breaks.size(), 1u);
+  EXPECT_GE(breaks[0], gag_end);
+}
+
+struct FollowUpCase {
+  const char* answer;
+  bool ends;
+};
+
+TEST_F(ChatTest, YesFollowUpEndsTheChatForAnotherYes) {
+  const std::vector<FollowUpCase> cases{
+      {"ja", true}, {"  JA  ", true}, {"Jawohl", true}, {"jaaa", true},
+      {"Nein", false}, {"", false},
+  };
+  for (const FollowUpCase& c : cases) {
+    platform::VirtualDevice device;
+    device.type_at(0, std::string(c.answer) + "\r");
+    device.script_random({draw(10, 10)});
+    device.set_time_limit(1);  // inside the pause before the closing screen
+    platform::Console console(device);
+    Plauder chat(console);
+    bool returned = false;
+    platform::run_virtual([&] {
+      console.set_text_window(2, 20);
+      console.set_colour(11, 0);
+      console.locate(5, 1);
+      yes_group(chat);
+      returned = true;
+      console.end_program();
+    });
+    EXPECT_THAT(platform::row_text(console, 5),
+                ::testing::StartsWith("Kannst du auch was anderes als »Ja« sagen?"));
+    // An empty line, the answer, an empty line, the verdict.
+    EXPECT_THAT(platform::row_text(console, 7), ::testing::StartsWith("> "));
+    const std::string verdict = platform::row_text(console, 9);
+    EXPECT_EQ(returned, !c.ends) << c.answer;
+    EXPECT_THAT(verdict, ::testing::StartsWith(
+                             c.ends ? "Tut mir leid, aber ich lasse mich nicht für dumm verkaufen!"
+                                    : "Da hast du aber Glück gehabt...!"))
+        << c.answer;
+  }
+}
+
+TEST_F(ChatTest, NoFollowUpEndsTheChatForAnotherNo) {
+  const std::vector<FollowUpCase> cases{
+      {"nein", true}, {"Neinnein", true}, {" NEIN ", true}, {"Ne", false}, {"Nö", false},
+  };
+  for (const FollowUpCase& c : cases) {
+    platform::VirtualDevice device;
+    device.type_at(0, std::string(c.answer) + "\r");
+    device.script_random({draw(6, 6), draw(2, 3)});
+    device.set_time_limit(1);
+    platform::Console console(device);
+    Plauder chat(console);
+    bool returned = false;
+    platform::run_virtual([&] {
+      console.set_text_window(2, 20);
+      console.set_colour(11, 0);
+      console.locate(5, 1);
+      no_group(chat);
+      returned = true;
+      console.end_program();
+    });
+    EXPECT_THAT(platform::row_text(console, 5),
+                ::testing::StartsWith("Kannst auch was anderes als »Nein« sagen?"));
+    // No empty line after the answer here.
+    const std::string verdict = platform::row_text(console, 8);
+    EXPECT_EQ(returned, !c.ends) << c.answer;
+    EXPECT_THAT(verdict, ::testing::StartsWith(c.ends ? "Das reicht, ich lasse mich nicht für "
+                                                        "dumm verkaufen!"
+                                                      : "Gut gemacht!"))
+        << c.answer;
+  }
+}
+
+TEST_F(ChatTest, InsistingAnswerLeadsToTheClosingScreen) {
+  dev.type_at(0, "ja\r");
+  script({draw(10, 10)});
+  const auto o = run([&] { yes_group(p); });
+  EXPECT_TRUE(ended_in_closing_screen(o));
+}
+
+}  // namespace
+}  // namespace plauder
