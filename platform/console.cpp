@@ -109,7 +109,7 @@ void Console::scroll_window() {
 
 void Console::put_cell(int row, int column, std::uint8_t ch, std::uint8_t attr) {
   screen_.at(row, column) = Cell{ch, attr};
-  wrote_since_reading_ = true;
+  active_since_reading_ = true;
 }
 
 void Console::write_codes(std::string_view cp437) {
@@ -130,7 +130,7 @@ void Console::write_codes(std::string_view cp437) {
 }
 
 void Console::charge_write(std::int64_t cells) {
-  wrote_since_reading_ = true;
+  active_since_reading_ = true;
   const std::int64_t now = device_.now_us();
   paced_until_us_ = std::max(now, paced_until_us_) + kWriteCallCostUs + kWriteCellCostUs * cells;
   if (paced_until_us_ - now > kPacingSlackUs) device_.idle_until(paced_until_us_, false, screen_);
@@ -139,7 +139,6 @@ void Console::charge_write(std::int64_t cells) {
 void Console::set_text_mode() {
   top_ = 1;
   bottom_ = kRows - 1;
-  if (row_ < top_ || (row_ > bottom_ && row_ != kRows)) row_ = top_;
 }
 
 void Console::clear_screen() {
@@ -226,12 +225,12 @@ void Console::restore_screen() {
 void Console::set_palette(int attribute, int colour) {
   screen_.palette.at(static_cast<std::size_t>(std::clamp(attribute, 0, 15))) =
       static_cast<std::uint8_t>(std::clamp(colour, 0, 63));
-  wrote_since_reading_ = true;
+  active_since_reading_ = true;
 }
 
 void Console::reset_palette() {
   screen_.palette = kDefaultPalette;
-  wrote_since_reading_ = true;
+  active_since_reading_ = true;
 }
 
 // --- Clock and random -----------------------------------------------------
@@ -248,12 +247,12 @@ void Console::idle_until_next_tick(std::int64_t tick) {
 std::int64_t Console::read_clock() {
   dispatch_timer();
   std::int64_t tick = current_tick();
-  if (last_reading_tick_ == tick && !wrote_since_reading_) {
+  if (last_reading_tick_ == tick && !active_since_reading_) {
     idle_until_next_tick(tick);
     tick = current_tick();
   }
   last_reading_tick_ = tick;
-  wrote_since_reading_ = false;
+  active_since_reading_ = false;
   return tick;
 }
 

@@ -143,9 +143,9 @@ class Console {
   std::int64_t paced_until_us_ = 0;
 
   // Idling of busy loops: the tick of the last clock reading, and whether
-  // anything was written since.
+  // anything was written or a key taken since.
   std::optional<std::int64_t> last_reading_tick_;
-  bool wrote_since_reading_ = false;
+  bool active_since_reading_ = false;
 
   // Random source.
   std::uint64_t rng_state_ = 0x853c49e6748fea9bULL;
@@ -173,8 +173,9 @@ class Console {
   std::string edit_line();
 
   // --- Tone queue (console_tones.cpp) ---
-  // End time of each queued entry on the device clock.
+  // The music settings, kept for the whole run of the program.
   MusicSettings music_;
+  // End time of each queued entry on the device clock.
   std::deque<std::int64_t> tone_ends_us_;
   // Silences at once and empties the queue (play_tone(0, 0), chaining).
   void stop_sound();

@@ -47,6 +47,7 @@ std::optional<std::string> Console::take_key() {
   while (!keys_.empty()) {
     const std::uint8_t code = keys_.front();
     keys_.pop_front();
+    active_since_reading_ = true;
     if (code != 0) return key_text(code);
     if (keys_.empty()) break;  // an extended key cut in half: drop it
     const std::uint8_t scan_code = keys_.front();

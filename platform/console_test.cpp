@@ -107,7 +107,7 @@ TEST_F(ConsoleTest, ScrollingStaysInsideTheWindow) {
   EXPECT_EQ(row(1).substr(0, 5), "row 1");
   EXPECT_EQ(row(2).substr(0, 5), "row 2");
   EXPECT_EQ(row(3).substr(0, 5), "row 4");
-  EXPECT_EQ(row(24).substr(0, 5), "last ");
+  EXPECT_EQ(row(24).substr(0, 7), "last25 ");
   EXPECT_EQ(row(25), repeat(" ", 80));
   EXPECT_EQ(con.attr_at(25, 1), 0x1E);
   EXPECT_EQ(con.cursor_row(), 25);
@@ -434,11 +434,11 @@ TEST_F(ConsoleTest, ClockAcrossMidnight) {
   const double day_start = clock.seconds_since_midnight();
   const double start = clock.elapsed_seconds();
   EXPECT_NEAR(day_start, 86399.0, 1 / 18.2);
-  while (clock.elapsed_seconds() - start <= 2) {
-  }
+  double now = start;
+  while (now - start <= 2) now = clock.elapsed_seconds();
+  EXPECT_NEAR(now - start, 2, 1 / 18.2);
   EXPECT_LT(clock.seconds_since_midnight(), 1.1);
   EXPECT_EQ(clock.date_text(), "01-01-2027");
-  EXPECT_NEAR(clock.elapsed_seconds() - start, 2, 0.12);
 }
 
 TEST_F(ConsoleTest, ClockReadsInTicks) {

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <memory>
 
 #include "tones.h"
@@ -13,8 +12,6 @@
 namespace platform {
 
 namespace {
-
-constexpr int kBufferFrames = 512;  // about 10.7 ms per callback
 
 // Keeps stderr quiet while SDL and the sound libraries under it start up:
 // a missing sound card must not scribble over the text screen.
@@ -52,7 +49,7 @@ class SdlSoundSink : public ToneSink {
     want.freq = SquareSynth::kSampleRate;
     want.format = AUDIO_F32SYS;
     want.channels = 1;
-    want.samples = kBufferFrames;
+    want.samples = kSoundBufferFrames;
     want.callback = &SdlSoundSink::fill;
     want.userdata = this;
     SDL_AudioSpec have{};
@@ -61,8 +58,9 @@ class SdlSoundSink : public ToneSink {
     // A tone that starts a run of sound waits out two device buffers, so the
     // tones that follow it in real time reach the synth before the callback
     // needs them; short tones then join without an underrun gap.
-    const int lead_samples = 2 * std::max<int>(have.samples, kBufferFrames);
-    lead_units_ = (lead_samples + SquareSynth::kSamplesPerUnit - 1) / SquareSynth::kSamplesPerUnit;
+    constexpr int unit = SquareSynth::kSamplesPerUnit;
+    lead_units_ = kSoundLeadUnits;
+    if (have.samples > kSoundBufferFrames) lead_units_ = (2 * have.samples + unit - 1) / unit;
     SDL_PauseAudioDevice(device_, 0);
     return true;
   }
@@ -74,8 +72,7 @@ class SdlSoundSink : public ToneSink {
 
   void play(const Tone& tone) override {
     SDL_LockAudioDevice(device_);
-    if (synth_.queued_samples() == 0) synth_.push({0, lead_units_});
-    synth_.push(tone);
+    synth_.push_live(tone, lead_units_);
     SDL_UnlockAudioDevice(device_);
   }
 

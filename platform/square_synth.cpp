@@ -27,7 +27,8 @@ constexpr float kRampStep = 1.0f / SquareSynth::kRampSamples;
 double harmonic_weight(double hz) {
   if (hz <= kFadeStartHz) return 1.0;
   if (hz >= kFadeEndHz) return 0.0;
-  return 0.5 * (1.0 + std::cos(std::numbers::pi * (hz - kFadeStartHz) / (kFadeEndHz - kFadeStartHz)));
+  const double into_fade = (hz - kFadeStartHz) / (kFadeEndHz - kFadeStartHz);
+  return 0.5 * (1.0 + std::cos(std::numbers::pi * into_fade));
 }
 
 }  // namespace
@@ -41,7 +42,10 @@ struct SquareSynth::Impl {
   std::deque<Entry> queue;
   std::int64_t queued = 0;
   std::int64_t position = 0;
-  double phase = 0.0;  // in cycles, 0 <= phase < 1
+  // The phase as a point on the unit circle, and the turn per sample.
+  double cosine = 1.0, sine = 0.0;
+  int step_hz = 0;
+  double step_cos = 1.0, step_sin = 0.0;
   float gain = 0.0f;   // level envelope 0..1
   int sounding_hz = 0;  // the tone a fade-out continues
 
@@ -61,29 +65,52 @@ struct SquareSynth::Impl {
     }
   }
 
-  // One sample of the current waveform; sin((h + 2)x) comes from sin(hx) and
-  // sin((h - 2)x) by the Chebyshev recurrence, so a sample costs one sine,
-  // one cosine and a multiply-add per harmonic.
+  // One sample of the current waveform at the phase (cos x, sin x). The odd
+  // harmonics come from the recurrence sin((h + 8)x) = 2 cos(8x) sin(hx) -
+  // sin((h - 8)x) on four independent chains, so a sample costs a
+  // multiply-add per harmonic and no call of sin or cos.
   double wave() const {
-    if (coefficients.empty()) return 0.0;
-    const double x = 2.0 * std::numbers::pi * phase;
-    const double s1 = std::sin(x);
-    const double c2 = 2.0 * std::cos(2.0 * x);
-    double previous = -s1;
-    double current = s1;
-    double sum = coefficients[0] * s1;
-    for (std::size_t j = 1; j < coefficients.size(); ++j) {
-      const double next = c2 * current - previous;
-      previous = current;
-      current = next;
-      sum += coefficients[j] * current;
+    const std::size_t n = coefficients.size();
+    if (n == 0) return 0.0;
+    const double s1 = sine;
+    if (n == 1) return coefficients[0] * s1;
+    const double c2 = 2.0 * (2.0 * cosine * cosine - 1.0);  // 2 cos 2x
+    // sin x, sin 3x, sin 5x, sin 7x and the four before them, sin -7x .. sin -x.
+    double current[4];
+    current[0] = s1;
+    current[1] = c2 * s1 + s1;
+    current[2] = c2 * current[1] - s1;
+    current[3] = c2 * current[2] - current[1];
+    double previous[4] = {-current[3], -current[2], -current[1], -current[0]};
+    const double c4 = 0.5 * c2 * c2 - 1.0;       // cos 4x
+    const double c8 = 2.0 * (2.0 * c4 * c4 - 1.0);  // 2 cos 8x
+    double sum[4] = {0.0, 0.0, 0.0, 0.0};
+    std::size_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+      for (int r = 0; r < 4; ++r) {
+        sum[r] += coefficients[j + r] * current[r];
+        const double next = c8 * current[r] - previous[r];
+        previous[r] = current[r];
+        current[r] = next;
+      }
     }
-    return sum;
+    for (int r = 0; j < n; ++j, ++r) sum[r] += coefficients[j] * current[r];
+    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
   }
 
+  // Turns the phase on by one sample of `hz`; the small correction keeps the
+  // phasor on the unit circle.
   void advance_phase(int hz) {
-    phase += static_cast<double>(hz) / kSampleRate;
-    phase -= std::floor(phase);
+    if (hz != step_hz) {
+      step_hz = hz;
+      step_cos = std::cos(2.0 * std::numbers::pi * hz / kSampleRate);
+      step_sin = std::sin(2.0 * std::numbers::pi * hz / kSampleRate);
+    }
+    const double c = cosine * step_cos - sine * step_sin;
+    const double s = cosine * step_sin + sine * step_cos;
+    const double correction = 1.5 - 0.5 * (c * c + s * s);
+    cosine = c * correction;
+    sine = s * correction;
   }
 
   float next_sample() {
@@ -123,6 +150,11 @@ void SquareSynth::push(const Tone& tone) {
   const std::int64_t samples = static_cast<std::int64_t>(tone.units) * kSamplesPerUnit;
   impl_->queue.push_back({std::max(tone.freq_hz, 0), samples});
   impl_->queued += samples;
+}
+
+void SquareSynth::push_live(const Tone& tone, int lead_units) {
+  if (impl_->queued == 0) push({0, lead_units});
+  push(tone);
 }
 
 void SquareSynth::clear() {

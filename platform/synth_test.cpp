@@ -166,6 +166,16 @@ TEST(SquareSynth, ClearSilencesWithinTheRamp) {
   EXPECT_TRUE(synth.idle());
 }
 
+TEST(SquareSynth, LiveToneStartingARunWaitsOutTheLead) {
+  SquareSynth synth;
+  synth.push_live({1000, 1}, 9);
+  synth.push_live({2000, 1}, 9);  // joins the first directly
+  EXPECT_EQ(synth.queued_samples(), 11 * SquareSynth::kSamplesPerUnit);
+  const std::vector<float> s = render(synth, 11 * 120);
+  EXPECT_EQ(peak(s, 0, 9 * 120), 0.0);
+  EXPECT_GT(peak(s, 9 * 120, 11 * 120), 0.25);
+}
+
 TEST(SquareSynth, SilentEntriesAndUnplayablePitches) {
   const std::vector<float> s = render_tones({{0, 2}, {32767, 2}}, 600);
   EXPECT_EQ(peak(s, 0, 600), 0.0);

@@ -1,6 +1,7 @@
 #include "terminal_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -104,7 +105,38 @@ std::uint32_t display_rgb(int colour) {
   return rgb;
 }
 
-int nearest_256(std::uint32_t rgb) {
+namespace {
+
+// The display colours' channels are all multiples of 0x55: such a colour has
+// one of 64 slots, so their nearest entries are looked up once.
+int slot_of(std::uint32_t rgb) {
+  int slot = 0;
+  for (int shift : {16, 8, 0}) {
+    int level = channel(rgb, shift);
+    if (level % 0x55 != 0) return -1;
+    slot = slot * 4 + level / 0x55;
+  }
+  return slot;
+}
+
+template <int (*find)(std::uint32_t)>
+int cached(std::uint32_t rgb) {
+  static const std::array<int, 64> table = [] {
+    std::array<int, 64> entries{};
+    for (int slot = 0; slot < 64; ++slot) {
+      auto level = [slot](int digit) {
+        return static_cast<std::uint32_t>((slot >> (2 * digit)) & 3) * 0x55;
+      };
+      entries[static_cast<std::size_t>(slot)] =
+          find((level(2) << 16) | (level(1) << 8) | level(0));
+    }
+    return entries;
+  }();
+  int slot = slot_of(rgb);
+  return slot < 0 ? find(rgb) : table[static_cast<std::size_t>(slot)];
+}
+
+int search_256(std::uint32_t rgb) {
   int best = 16;
   int best_distance = distance(rgb, xterm_256_rgb(16));
   for (int index = 17; index < 256; ++index) {
@@ -117,7 +149,7 @@ int nearest_256(std::uint32_t rgb) {
   return best;
 }
 
-int nearest_16(std::uint32_t rgb) {
+int search_16(std::uint32_t rgb) {
   int best = 0;
   for (int index = 1; index < 16; ++index) {
     if (distance(rgb, kAnsi16[index]) < distance(rgb, kAnsi16[best])) best = index;
@@ -125,14 +157,11 @@ int nearest_16(std::uint32_t rgb) {
   return best;
 }
 
-Glyph glyph_of(const Cell& cell, const Palette& palette, bool blink_shown) {
-  Glyph glyph;
-  glyph.fg = display_rgb(palette[cell.attr & 0x0F]);
-  glyph.bg = display_rgb(palette[(cell.attr >> 4) & 0x07]);
-  bool hidden = (cell.attr & 0x80) != 0 && !blink_shown;
-  glyph.ch = cell.ch == 0 || hidden ? U' ' : cp437_to_unicode(cell.ch);
-  return glyph;
-}
+}  // namespace
+
+int nearest_256(std::uint32_t rgb) { return cached<search_256>(rgb); }
+
+int nearest_16(std::uint32_t rgb) { return cached<search_16>(rgb); }
 
 bool has_blinking_cells(const Screen& screen) {
   return std::any_of(screen.cells.begin(), screen.cells.end(),
@@ -182,10 +211,18 @@ std::string TerminalRenderer::frame(const Screen& screen, bool blink_shown) {
     out += term_seq::kClear;
     cursor_row_ = cursor_column_ = 1;
   }
+  std::array<std::uint32_t, 16> colours;
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = display_rgb(screen.palette[i]);
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       std::size_t index = static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
-      Glyph glyph = glyph_of(screen.cells[index], screen.palette, blink_shown);
+      // A blinking cell in its hidden phase shows as a blank in its
+      // background colour; code 0 shows as a blank too.
+      const Cell& cell = screen.cells[index];
+      Glyph glyph{U' ', colours[cell.attr & 0x0F], colours[(cell.attr >> 4) & 0x07]};
+      if (cell.ch != 0 && ((cell.attr & 0x80) == 0 || blink_shown)) {
+        glyph.ch = cp437_to_unicode(cell.ch);
+      }
       if (!full && glyph == front_[index]) continue;
       move_to(out, row, column);
       set_colours(out, glyph);

@@ -46,10 +46,6 @@ struct Glyph {
 
 using GlyphBuffer = std::array<Glyph, kRows * kColumns>;
 
-// The glyph of a screen cell in a blink phase: a blinking cell in its hidden
-// phase shows as a blank in its background colour.
-Glyph glyph_of(const Cell& cell, const Palette& palette, bool blink_shown);
-
 bool has_blinking_cells(const Screen& screen);
 
 class TerminalRenderer {

@@ -113,8 +113,9 @@ class MusicReader {
       const char accidental = music_[pos_];
       if (accidental == '+' || accidental == '#' || accidental == '-') {
         const bool sharp = accidental != '-';
-        // No accidental may leave the octave, and E#/B# are not notes either.
-        if ((sharp && (letter == 'B' || letter == 'E')) || (!sharp && (letter == 'C' || letter == 'F')))
+        // C-, F-, E+ and B+ would name a white key (or leave the octave).
+        const bool white_key = sharp ? letter == 'B' || letter == 'E' : letter == 'C' || letter == 'F';
+        if (white_key)
           fail(pos_, std::string{letter, accidental} + " is not a note");
         semitone += sharp ? 1 : -1;
         ++pos_;

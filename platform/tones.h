@@ -102,6 +102,10 @@ class SquareSynth {
 
   // Appends an entry behind everything queued.
   void push(const Tone& tone);
+  // Appends an entry that arrives in real time. When nothing is queued it
+  // first waits out `lead_units` of silence, so that the entries that follow
+  // it in real time reach the synth before its output needs them.
+  void push_live(const Tone& tone, int lead_units);
   // Forgets everything queued; a sounding tone fades out within kRampSamples.
   void clear();
   // True when nothing is queued and the output has come to rest.
@@ -117,6 +121,12 @@ class SquareSynth {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// Frames the sound device's callback renders at a time (about 10.7 ms), and
+// the lead before a run of sound: two callbacks, in whole units.
+inline constexpr int kSoundBufferFrames = 512;
+inline constexpr int kSoundLeadUnits =
+    (2 * kSoundBufferFrames + SquareSynth::kSamplesPerUnit - 1) / SquareSynth::kSamplesPerUnit;
 
 // Opens the machine's sound device (SDL2). Returns nullptr when there is
 // none; the caller then stays silent with every timing unchanged.

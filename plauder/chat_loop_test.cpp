@@ -67,7 +67,7 @@ const std::vector<ClassifyCase> kClassifyCases{
     {"Ja", G::yes},
     {"Jaja", G::yes},
     {"ja ja", G::yes},
-    {"Jawohl", G::one_word},  // 6 characters: not yes, not long either
+    {"Jawohl", G::fallback},  // 6 characters: neither yes nor a single word
     // 20
     {"", G::empty},
     {"     ", G::empty},

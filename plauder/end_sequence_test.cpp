@@ -22,7 +22,6 @@ struct PictureCell {
 };
 
 TEST_F(ChatTest, ClosingScreenShowsTheMonitorAndItsWords) {
-  dev.type_at(0.5, "x");
   const auto o = run([&] { end_sequence(p); });
   ASSERT_TRUE(ended_in_closing_screen(o));
   const std::vector<PictureCell> cells{
@@ -72,7 +71,6 @@ int dot_attr(int row) {
 }
 
 TEST_F(ChatTest, DotsDriftOnlyOverTheEmptyMonitorScreen) {
-  const std::vector<std::string> words{"Sie", "sprachen", "soeben", "mit"};
   for (double seconds : {0.3, 1.0, 2.5, 4.0, 7.7, 15.0}) {
     platform::VirtualDevice device;
     device.set_time_limit(seconds);
@@ -95,10 +93,15 @@ TEST_F(ChatTest, DotsDriftOnlyOverTheEmptyMonitorScreen) {
       EXPECT_LE(in_row, 2) << row;
     }
     EXPECT_GT(dots, 0) << seconds;
-    EXPECT_EQ(platform::cells_text(console, 7, 30, 23), "Sie sprachen soeben mit");
+    // The blanks between the words are black screen the dots may cross.
+    EXPECT_EQ(platform::cells_text(console, 7, 30, 3), "Sie");
+    EXPECT_EQ(platform::cells_text(console, 7, 34, 8), "sprachen");
+    EXPECT_EQ(platform::cells_text(console, 7, 43, 6), "soeben");
+    EXPECT_EQ(platform::cells_text(console, 7, 50, 3), "mit");
     EXPECT_EQ(platform::cells_text(console, 9, 39, 5), "einer");
     EXPECT_EQ(platform::cells_text(console, 11, 33, 18), "Pseudo-Intelligenz");
-    EXPECT_EQ(platform::cells_text(console, 13, 36, 12), "von Trelmond");
+    EXPECT_EQ(platform::cells_text(console, 13, 36, 3), "von");
+    EXPECT_EQ(platform::cells_text(console, 13, 40, 8), "Trelmond");
     for (int row = 6; row <= 14; ++row) {
       EXPECT_EQ(platform::cells_text(console, row, 25, 2), "║ ");
       EXPECT_EQ(platform::cells_text(console, row, 56, 2), " ║");

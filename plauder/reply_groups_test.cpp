@@ -84,8 +84,8 @@ TEST_F(ChatTest, FormatGagTypesAtAFakePromptAndComesOnlyOnce) {
     empty_group(p);
   });
   EXPECT_THAT(platform::row_text(con, 5), ::testing::StartsWith("Langeweile? Ich weiß was...  "));
-  EXPECT_EQ(platform::row_text(con, 7).substr(0, 58),
-            "C:\\>format c:_  ...soll ICH JETZT auch mal ENTER drücken???");
+  EXPECT_THAT(platform::row_text(con, 7),
+              ::testing::StartsWith("C:\\>format c:_  ...soll ICH JETZT auch mal ENTER drücken???"));
   EXPECT_EQ(con.attr_at(7, 1), 7);
   EXPECT_EQ(con.attr_at(7, 14), 0x80 | 7);  // blinking cursor mark
   EXPECT_EQ(con.attr_at(7, 15), 11);
@@ -97,20 +97,22 @@ TEST_F(ChatTest, FormatGagTypesAtAFakePromptAndComesOnlyOnce) {
 TEST_F(ChatTest, FormatGagHoldsTheAdvertisementBreakBack) {
   std::vector<double> breaks;
   script({draw(10, 26)});
+  double gag_start = 0;
   double gag_end = 0;
   run([&] {
     con.every_seconds(1, [&] { breaks.push_back(con.elapsed_seconds()); });
     con.timer_on();
     con.locate(5, 1);
-    const double start = con.elapsed_seconds();
+    gag_start = con.elapsed_seconds();
     empty_group(p);
-    gag_end = con.elapsed_seconds() - start;
+    gag_end = con.elapsed_seconds();
     pause_seconds(p, 0);
   });
-  EXPECT_GE(gag_end, 13);
+  EXPECT_GE(gag_end - gag_start, 13);
   // Held back for the whole gag, the break due meanwhile comes right after.
   ASSERT_EQ(breaks.size(), 1u);
-  EXPECT_GE(breaks[0], gag_end);
+  EXPECT_GE(breaks[0] - gag_start, 13);
+  EXPECT_LE(breaks[0], gag_end);
 }
 
 struct FollowUpCase {

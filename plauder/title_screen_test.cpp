@@ -147,6 +147,26 @@ TEST(TitleArt, LettersAreSlicesOfTheLogoRows) {
   EXPECT_EQ(column, 82);
 }
 
+// The thirteen colour counters step together once per pass: after n passes
+// a letter that started at s shows colour ((s + n - 1) mod 15) + 1.
+void expect_counters_in_step(const platform::Screen& screen, bool box_letters_cycle) {
+  const auto& block = title_art::block_letters();
+  const int q = foreground(screen, block[0].first_row, block[0].column);
+  ASSERT_GE(q, 1);
+  const int passes = ((q - block[0].first_counter) % 15 + 15) % 15 + 15;
+  auto expect_letter = [&](const title_art::LogoLetter& letter) {
+    const int colour = (letter.first_counter + passes - 1) % 15 + 1;
+    for (std::size_t i = 0; i < letter.pieces.size(); ++i) {
+      EXPECT_EQ(foreground(screen, letter.first_row + static_cast<int>(i), letter.column), colour)
+          << "letter at column " << letter.column;
+    }
+  };
+  for (const auto& letter : block) expect_letter(letter);
+  if (box_letters_cycle) {
+    for (const auto& letter : title_art::box_letters()) expect_letter(letter);
+  }
+}
+
 TEST_F(TitleScreen, Mode1BuildsTheBoxLettersInRandomColoursAndFlickers) {
   // One draw per cell of rows 1-7, in the order of the diagonal sweep.
   std::vector<double> cell_draws;
@@ -182,26 +202,6 @@ TEST_F(TitleScreen, Mode1BuildsTheBoxLettersInRandomColoursAndFlickers) {
     flickered = flickered || screen.palette != platform::kDefaultPalette;
   }
   EXPECT_TRUE(flickered);
-}
-
-// The thirteen colour counters step together once per pass: after n passes
-// a letter that started at s shows colour ((s + n - 1) mod 15) + 1.
-void expect_counters_in_step(const platform::Screen& screen, bool box_letters_cycle) {
-  const auto& block = title_art::block_letters();
-  const int q = foreground(screen, block[0].first_row, block[0].column);
-  ASSERT_GE(q, 1);
-  const int passes = ((q - block[0].first_counter) % 15 + 15) % 15 + 15;
-  auto expect_letter = [&](const title_art::LogoLetter& letter) {
-    const int colour = (letter.first_counter + passes - 1) % 15 + 1;
-    for (std::size_t i = 0; i < letter.pieces.size(); ++i) {
-      EXPECT_EQ(foreground(screen, letter.first_row + static_cast<int>(i), letter.column), colour)
-          << "letter at column " << letter.column;
-    }
-  };
-  for (const auto& letter : block) expect_letter(letter);
-  if (box_letters_cycle) {
-    for (const auto& letter : title_art::box_letters()) expect_letter(letter);
-  }
 }
 
 class TitleAnimation : public TitleScreen, public ::testing::WithParamInterface<int> {};
@@ -247,7 +247,9 @@ TEST_P(TitleFinalColours, LogoTurnsBrownAndGreenAfterTheKey) {
   for (int row = 2; row <= 21; ++row) {
     for (int column = 1; column <= 79; ++column) {
       if (row <= 7) {
-        if (mode != 1) EXPECT_EQ(screen.at(row, column).attr, 6) << row << "," << column;
+        if (mode != 1) {
+          EXPECT_EQ(screen.at(row, column).attr, 6) << row << "," << column;
+        }
       } else {
         EXPECT_EQ(screen.at(row, column).attr, 2) << row << "," << column;
       }

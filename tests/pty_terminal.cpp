@@ -354,6 +354,12 @@ PtyCell PtyTerminal::cell(int row, int column) const {
   return out;
 }
 
+std::optional<termios> PtyTerminal::settings() const {
+  termios settings{};
+  if (::tcgetattr(master_, &settings) != 0) return std::nullopt;
+  return settings;
+}
+
 int PtyTerminal::cursor_row() const {
   VTermPos pos{};
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);

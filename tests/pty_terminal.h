@@ -25,6 +25,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <cstdint>
@@ -141,6 +142,9 @@ class PtyTerminal {
   bool cursor_visible() const { return cursor_visible_; }
   bool alternate_screen() const { return alternate_screen_; }
   int bell_count() const { return bells_; }
+  // The terminal's current line settings (as the program left them), e.g.
+  // to check that echo and line mode are back after it ended.
+  std::optional<termios> settings() const;
   // Every byte the program wrote so far.
   const std::string& output() const { return output_; }
   // The screen with a header, for failure messages.

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ad_test_support.h"
+#include "plauder.h"
+
+namespace plauder {
+namespace {
+
+using ad_testing::attr_of;
+using ad_testing::frame_text;
+using ad_testing::marked_row;
+
+constexpr int kBlocks = 80;
+constexpr int kDots = 79 * 20;
+
+const std::array<std::string, 7> kWerbung{
+    "       ██         ██                   ██",
+    "       ██         ██                   ██",
+    "       ██         ██  ▄▄▄▄▄▄▄  ▄▄▄▄▄▄  ██▄▄▄▄▄  ▄▄   ▄▄  ▄▄▄▄▄▄▄  ▄▄▄▄▄▄▄",
+    "       ██  █████  ██  ██▀▀▀██  ██▀▀▀▀  ██▀▀▀██  ██   ██  ██▀▀▀██  ██▀▀▀██",
+    "       ██  ██ ██  ██  ██▀▀▀▀▀  ██      ██   ██  ██   ██  ██   ██  ██   ██",
+    "       ██████ ██████  ███████  ██      ███████  ███████  ██   ██  ███████",
+    "       ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄██",
+};
+
+const std::string kBar =
+    "                 BLEIB DRAN! - Gleich geht's weiter!                             ";
+
+// Scripted draws for one break: the block columns, the dot colours (dot i
+// gets colour i mod 29 + 2) and the advertisement draws.
+std::vector<double> break_draws(std::vector<int> advertisement_draws) {
+  std::vector<double> draws(kBlocks, 0.5);
+  for (int i = 0; i < kDots; ++i) draws.push_back((i % 29 + 0.5) / 29);
+  for (int n : advertisement_draws) draws.push_back((n - 0.5) / 8);
+  return draws;
+}
+
+int dot_colour(int i) { return i % 29 + 2; }
+
+class AdBreakTest : public ::testing::Test {
+ protected:
+  ad_testing::WatchedDevice dev;
+  platform::Console con{dev};
+  Plauder p{con};
+
+  // A chat screen: every row marked, the chat's window and colours.
+  void chat_screen() {
+    ad_testing::fill_marked_rows(con, 0);
+    con.set_text_window(2, 20);
+    con.set_colour(9, 0);
+  }
+
+  void run(const std::function<void()>& body) {
+    const auto exit = platform::run_virtual(body);
+    ASSERT_EQ(exit.kind, platform::VirtualExit::Kind::ended);
+  }
+};
+
+// Where the chat may stand when the break begins.
+struct Situation {
+  const char* name;
+  std::function<void(platform::Console&)> arrange;
+};
+
+void PrintTo(const Situation& s, std::ostream* os) { *os << s.name; }
+
+const std::string k80(80, '=');
+
+const std::vector<Situation> kSituations{
+    {"inside a line", [](platform::Console& con) { con.locate(12, 5); }},
+    {"in a reply in light cyan",
+     [](platform::Console& con) {
+       con.locate(15, 1);
+       con.set_colour(11, 0);
+       con.print_text("Ich bin ");
+     }},
+    {"at the start of the bottom row", [](platform::Console& con) { con.locate(20, 1); }},
+    {"after column 80 of the bottom row",
+     [](platform::Console& con) {
+       con.locate(20, 1);
+       con.print_text(k80);
+     }},
+    {"after column 80 above the bottom row",
+     [](platform::Console& con) {
+       con.locate(14, 1);
+       con.print_text(k80);
+     }},
+    {"after the prompt's line advance", [](platform::Console& con) { con.print_line(); }},
+};
+
+// What the chat does next: text at the cursor, an empty line advance, a line.
+void carry_on(platform::Console& con) {
+  con.print_text("xy");
+  con.print_line();
+  con.print_line();
+  con.print_line("z");
+  con.print_text(k80);
+  con.print_line();
+}
+
+struct ChatState {
+  platform::Screen screen;
+  int row, column, foreground, background, top, bottom;
+  friend bool operator==(const ChatState&, const ChatState&) = default;
+};
+
+ChatState state_of(const platform::Console& con) {
+  return {con.screen(),     con.cursor_row(), con.cursor_column(), con.foreground(),
+          con.background(), con.window_top(), con.window_bottom()};
+}
+
+class AdBreakRestores : public AdBreakTest, public ::testing::WithParamInterface<Situation> {};
+
+// Screen (row 22 included), cursor, window and colour are back, and the chat
+// goes on exactly as it would have without the break.
+TEST_P(AdBreakRestores, TheChatAsItWas) {
+  platform::VirtualDevice plain_dev;
+  platform::Console plain{plain_dev};
+  std::optional<ChatState> before, after, went_on, went_on_plain;
+  ASSERT_EQ(platform::run_virtual([&] {
+              ad_testing::fill_marked_rows(plain, 0);
+              plain.set_text_window(2, 20);
+              plain.set_colour(9, 0);
+              GetParam().arrange(plain);
+              carry_on(plain);
+              went_on_plain = state_of(plain);
+            }).kind,
+            platform::VirtualExit::Kind::ended);
+  run([&] {
+    chat_screen();
+    GetParam().arrange(con);
+    before = state_of(con);
+    ad_break(p);
+    after = state_of(con);
+    carry_on(con);
+    went_on = state_of(con);
+  });
+  ASSERT_TRUE(before && after);
+  EXPECT_EQ(after->screen, before->screen);
+  EXPECT_EQ(after->row, before->row);
+  EXPECT_EQ(after->column, before->column);
+  EXPECT_EQ(after->foreground, before->foreground);
+  EXPECT_EQ(after->background, before->background);
+  EXPECT_EQ(after->top, 2);
+  EXPECT_EQ(after->bottom, 20);
+  EXPECT_TRUE(*went_on == *went_on_plain) << "rows 19-20 after going on:\n"
+                                          << platform::row_text(con, 19) << "\n"
+                                          << platform::row_text(con, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cursor, AdBreakRestores, ::testing::ValuesIn(kSituations));
+
+// The bar stands on row 22 and the word rises on the magenta the 80th block
+// left behind, white, ending on rows 14-20; rows 1 and 23-25 stay the chat's.
+TEST_F(AdBreakTest, WerbungRisesWhiteOnMagentaBelowNothingButTheArea) {
+  std::optional<platform::Screen> werbung;
+  dev.watcher = [&](const platform::Screen& s) {
+    if (!werbung && frame_text(s, 20, 1, 73) == kWerbung[6]) werbung = s;
+  };
+  run([&] {
+    chat_screen();
+    ad_break(p);
+  });
+  ASSERT_TRUE(werbung);
+  const platform::Screen& s = *werbung;
+  for (int i = 0; i < 7; ++i) {
+    const int row = 14 + i;
+    const int length = static_cast<int>(platform::text_length(kWerbung[i]));
+    EXPECT_EQ(frame_text(s, row, 1, length), kWerbung[i]);
+    for (int c = 1; c <= length; ++c) ASSERT_EQ(s.at(row, c).attr, attr_of(15, 5)) << row << "," << c;
+    for (int c = length + 1; c <= 80; ++c) {
+      ASSERT_EQ(s.at(row, c).ch, ' ');
+      ASSERT_EQ(s.at(row, c).attr >> 4, 5) << row << "," << c;
+    }
+  }
+  for (int c = 1; c <= 80; ++c) ASSERT_EQ(s.at(21, c).attr, attr_of(15, 5));
+  EXPECT_EQ(frame_text(s, 22, 1, 80), kBar);
+  for (int c = 1; c <= 80; ++c) ASSERT_EQ(s.at(22, c).attr, attr_of(1, 7));
+  for (int row : {1, 23, 24, 25}) EXPECT_EQ(frame_text(s, row, 1, 80), marked_row(row));
+}
+
+// The dot field ends as a triangle of coloured dots in the upper right corner
+// on blue; the games screen covers only columns 1-60, so it stays visible.
+TEST_F(AdBreakTest, DotFieldLeavesATriangleInTheUpperRightCorner) {
+  std::optional<platform::Screen> shown;
+  dev.watcher = [&](const platform::Screen& s) {
+    if (frame_text(s, 3, 2, 1) == "┌" && s.at(2, 1).ch == ' ') shown = s;
+  };
+  dev.script_random(break_draws({1}));
+  run([&] {
+    chat_screen();
+    ad_break(p);
+  });
+  ASSERT_TRUE(shown);
+  const platform::Screen& s = *shown;
+  for (int r = 2; r <= 21; ++r) {
+    for (int c = (r == 2 || r == 21) ? 1 : 61; c <= 80; ++c) {
+      const bool dot = r <= 20 && c >= r + 59 && c <= 79;
+      const int drawn = (c - 1) * 20 + (r + 80 - c - 2);  // printed at row r + 80 - c
+      EXPECT_EQ(frame_text(s, r, c, 1), dot ? "·" : " ") << r << "," << c;
+      if (dot) {
+        EXPECT_EQ(s.at(r, c).attr, attr_of(dot_colour(drawn), 1)) << r << "," << c;
+      } else {
+        EXPECT_EQ(s.at(r, c).attr >> 4 & 7, 1) << r << "," << c;
+      }
+    }
+  }
+  EXPECT_EQ(frame_text(s, 22, 1, 80), kBar);
+  EXPECT_EQ(p.ads.last_ad, 1);
+}
+
+// The spiral blackens the whole area, starting at its rim.
+TEST_F(AdBreakTest, SpiralBlackensTheAreaFromTheOutsideIn) {
+  struct Watch {
+    int row, column;
+    int frame = -1;
+  };
+  std::vector<Watch> order{{2, 1}, {2, 80}, {21, 80}, {21, 1}, {3, 2}, {11, 40}};
+  std::optional<platform::Screen> black;
+  int frame = 0;
+  auto blackened = [](const platform::Screen& s, int r, int c) {
+    return s.at(r, c).ch == 219 && s.at(r, c).attr == 0;
+  };
+  dev.watcher = [&](const platform::Screen& s) {
+    ++frame;
+    for (Watch& w : order) {
+      if (w.frame < 0 && blackened(s, w.row, w.column)) w.frame = frame;
+    }
+    if (blackened(s, 2, 1) && frame_text(s, 22, 1, 80) == kBar) black = s;
+  };
+  run([&] {
+    chat_screen();
+    ad_break(p);
+  });
+  ASSERT_TRUE(black);
+  for (int r = 2; r <= 21; ++r) {
+    for (int c = 1; c <= 80; ++c) ASSERT_TRUE(blackened(*black, r, c)) << r << "," << c;
+  }
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    ASSERT_GT(order[i].frame, 0) << order[i].row << "," << order[i].column;
+    if (i > 0) EXPECT_LE(order[i - 1].frame, order[i].frame) << order[i].row << "," << order[i].column;
+  }
+  EXPECT_LT(order.front().frame, order.back().frame);
+}
+
+// The screen drawn is never one of the last two shown.
+TEST_F(AdBreakTest, SkipsTheLastTwoAdvertisements) {
+  p.ads.last_ad = 3;
+  p.ads.previous_ad = 5;
+  dev.script_random(break_draws({3, 5, 3, 7}));
+  run([&] {
+    chat_screen();
+    ad_break(p);
+  });
+  EXPECT_EQ(p.ads.last_ad, 7);
+  EXPECT_EQ(p.ads.previous_ad, 3);
+}
+
+// Armed as the chat arms it, the break comes a full minute after the timer
+// went on and a full minute after the end of the previous break; any three
+// breaks in a row show three different screens; keys typed during a break
+// wait for the chat.
+TEST_F(AdBreakTest, ComesEveryMinuteAfterTheLastOneWithThreeDifferentScreens) {
+  for (double seed : {1.0, 2.0, 3.0, 4.0}) {
+    SCOPED_TRACE(seed);
+    platform::VirtualDevice timer_dev;
+    platform::Console timer_con{timer_dev};
+    Plauder chat{timer_con};
+    struct Break {
+      double start, end;
+      int shown;
+    };
+    std::vector<Break> breaks;
+    double armed = 0, key_read_at = -1;
+    timer_dev.type_at(63.0, "k");
+    const auto exit = platform::run_virtual([&] {
+      timer_con.seed_random(seed);
+      armed = timer_con.elapsed_seconds();
+      timer_con.every_seconds(60, [&chat] { ad_break(chat); });
+      timer_con.timer_on();
+      double t = timer_con.elapsed_seconds();
+      while (breaks.size() < 7) {
+        if (timer_con.poll_key() == "k") key_read_at = timer_con.elapsed_seconds();
+        const double now = timer_con.elapsed_seconds();
+        if (now - t > 3.0) breaks.push_back({t, now, chat.ads.last_ad});
+        t = now;
+      }
+    });
+    ASSERT_EQ(exit.kind, platform::VirtualExit::Kind::ended);
+    EXPECT_NEAR(breaks[0].start, armed + 60, 0.12);
+    for (std::size_t i = 1; i < breaks.size(); ++i) {
+      EXPECT_NEAR(breaks[i].start - breaks[i - 1].end, 60, 0.12) << "break " << i;
+    }
+    for (std::size_t i = 2; i < breaks.size(); ++i) {
+      EXPECT_NE(breaks[i].shown, breaks[i - 1].shown);
+      EXPECT_NE(breaks[i].shown, breaks[i - 2].shown);
+      EXPECT_NE(breaks[i - 1].shown, breaks[i - 2].shown);
+    }
+    EXPECT_GT(key_read_at, breaks[0].start + 3);
+    EXPECT_NEAR(key_read_at, breaks[0].end, 0.12);
+  }
+}
+
+}  // namespace
+}  // namespace plauder

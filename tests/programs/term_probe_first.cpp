@@ -1,0 +1,71 @@
+// First of a pair of small programs that exercise the real terminal face:
+// draws glyphs, colours and a blinking cell, then shows the codes of the keys
+// it reads. Keys: p changes the palette, b beeps, x starts term_probe_second,
+// m starts a program that does not exist, f plays a faulty Music string,
+// e ends.
+#include <string>
+
+#include "console.h"
+#include "terminal.h"
+#include "text.h"
+
+namespace {
+
+struct Text {
+  int row, column, foreground, background;
+  const char* text;
+};
+
+constexpr Text kPicture[] = {
+    {1, 1, 15, 1, "╔═╗║╚╝┌─┐│└┘├┤╠╣"},
+    {2, 1, 14, 0, "█▀▄░▒▓■"},
+    {2, 10, 7, 0, "äöüÄÖÜß"},
+    {4, 1, 4, 0, "RR"},        // red: recoloured by the palette change
+    {4, 4, 6, 0, "BB"},        // brown
+    {4, 7, 0, 4, "rr"},        // black on red
+    {5, 1, 16 + 14, 1, "*"},   // yellow on blue, blinking
+    {7, 1, 7, 0, "bereit"},
+};
+
+std::string key_code(const std::string& key) {
+  if (key.size() == 1) return std::to_string(static_cast<unsigned char>(key[0]));
+  std::string cp437 = platform::utf8_to_cp437(key);
+  return cp437.empty() ? "?" : std::to_string(static_cast<unsigned char>(cp437[0]));
+}
+
+void show_keys(platform::Console& con, const std::string& codes) {
+  con.set_colour(7, 0);
+  con.locate(10, 1);
+  std::string shown = "Tasten:";
+  shown += codes;
+  if (shown.size() > 79) shown = shown.substr(shown.size() - 79);
+  con.print_text(shown + std::string(80 - shown.size() - 1, ' '));
+}
+
+void run(platform::Console& con) {
+  con.set_text_mode();
+  con.set_colour(7, 0);
+  con.clear_screen();
+  for (const Text& text : kPicture) {
+    con.set_colour(text.foreground, text.background);
+    con.locate(text.row, text.column);
+    con.print_text(text.text);
+  }
+  std::string codes;
+  for (;;) {
+    std::string key = con.wait_key();
+    codes += ' ';
+    codes += key_code(key);
+    show_keys(con, codes);
+    if (key == "p") con.set_palette(4, 63);
+    if (key == "b") con.beep();
+    if (key == "x") con.start_program("term_probe_second");
+    if (key == "m") con.start_program("term_probe_missing");
+    if (key == "f") con.play_music("T999");
+    if (key == "e") con.end_program();
+  }
+}
+
+}  // namespace
+
+int main() { return platform::run_in_terminal(run); }

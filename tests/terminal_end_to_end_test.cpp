@@ -1,0 +1,210 @@
+// The real terminal face end to end: the probe programs in a pseudo-terminal,
+// their picture read back through libvterm.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "pty_terminal.h"
+
+namespace tests {
+namespace {
+
+const std::string kFirst = program_path("term_probe_first");
+
+// A terminal taller than the picture, so the line below it stays visible
+// after the program has ended.
+PtyTerminal::Options tall() {
+  PtyTerminal::Options options;
+  options.rows = 30;
+  return options;
+}
+
+void expect_picture(const PtyTerminal& term) {
+  EXPECT_TRUE(term.row_text(1).starts_with("╔═╗║╚╝┌─┐│└┘├┤╠╣")) << term.describe();
+  EXPECT_TRUE(term.row_text(2).starts_with("█▀▄░▒▓■  äöüÄÖÜß")) << term.describe();
+}
+
+void expect_restored(const PtyTerminal& term) {
+  EXPECT_TRUE(term.cursor_visible());
+  EXPECT_FALSE(term.alternate_screen());
+  auto settings = term.settings();
+  ASSERT_TRUE(settings);
+  EXPECT_TRUE(settings->c_lflag & ICANON);
+  EXPECT_TRUE(settings->c_lflag & ECHO);
+  EXPECT_TRUE(settings->c_oflag & OPOST);
+}
+
+TEST(TerminalFace, ShowsGlyphsAndExactColours) {
+  PtyTerminal term(kFirst);
+  ASSERT_TRUE(term.wait_for_row(7, "bereit")) << term.describe();
+  expect_picture(term);
+  struct Expected {
+    int row, column;
+    std::uint32_t fg, bg;
+  };
+  for (const Expected& e : std::vector<Expected>{{1, 1, 0xFFFFFF, 0x0000AA},
+                                                 {2, 1, 0xFFFF55, 0x000000},
+                                                 {2, 10, 0xAAAAAA, 0x000000},
+                                                 {4, 1, 0xAA0000, 0x000000},
+                                                 {4, 4, 0xAA5500, 0x000000},
+                                                 {4, 7, 0x000000, 0xAA0000}}) {
+    PtyCell cell = term.cell(e.row, e.column);
+    EXPECT_EQ(cell.fg, e.fg) << "cell " << e.row << "," << e.column;
+    EXPECT_EQ(cell.bg, e.bg) << "cell " << e.row << "," << e.column;
+    EXPECT_FALSE(cell.fg_default || cell.bg_default);
+  }
+  EXPECT_FALSE(term.cursor_visible());
+  EXPECT_FALSE(term.alternate_screen());
+}
+
+TEST(TerminalFace, BlinkingCellShowsBothPhases) {
+  PtyTerminal term(kFirst);
+  ASSERT_TRUE(term.wait_for_row(7, "bereit"));
+  for (const char* phase : {"*", " ", "*"}) {
+    EXPECT_TRUE(term.wait_for([phase](const PtyTerminal& t) {
+      PtyCell cell = t.cell(5, 1);
+      return cell.text == phase && cell.bg == 0x0000AA;
+    })) << "phase '" << phase << "'\n" << term.describe();
+  }
+  // Drawn by the program itself, not by the terminal's blink attribute.
+  EXPECT_FALSE(term.cell(5, 1).blink);
+}
+
+TEST(TerminalFace, PaletteChangeRecoloursTheCellsOfThatColour) {
+  PtyTerminal term(kFirst);
+  ASSERT_TRUE(term.wait_for_row(7, "bereit"));
+  term.send("p");
+  EXPECT_TRUE(term.wait_for([](const PtyTerminal& t) {
+    return t.cell(4, 1).fg == 0xFFFFFF && t.cell(4, 7).bg == 0xFFFFFF;
+  })) << term.describe();
+  EXPECT_EQ(term.cell(4, 4).fg, 0xAA5500u);
+  EXPECT_EQ(term.cell(2, 10).fg, 0xAAAAAAu);
+}
+
+TEST(TerminalFace, FallsBackTo256Colours) {
+  PtyTerminal::Options options;
+  options.colorterm = "";
+  PtyTerminal term(kFirst, options);
+  ASSERT_TRUE(term.wait_for_row(7, "bereit"));
+  // libvterm's cube levels differ from xterm's, so check what was sent: brown
+  // as the nearest of 256 (AF5F00) and no 24-bit colour at all.
+  EXPECT_NE(term.output().find("\x1b[38;5;130m"), std::string::npos);
+  EXPECT_NE(term.output().find("48;5;19m"), std::string::npos);
+  EXPECT_EQ(term.output().find("38;2;"), std::string::npos);
+}
+
+TEST(TerminalFace, DecodesKeys) {
+  PtyTerminal term(kFirst);
+  ASSERT_TRUE(term.wait_for_row(7, "bereit"));
+  term.send(std::string(keys::kUp) + std::string(keys::kDown) + std::string(keys::kDelete) +
+            "ä" + "\x1bOH" + std::string(keys::kF10) + "€" + "\x1b[99~");
+  ASSERT_TRUE(term.wait_for_row(10, "Tasten: 0 72 0 80 0 83 132 0 71 0 68 "))
+      << term.describe();
+  // A lone Esc, told apart from a sequence only by the pause after it.
+  term.send(keys::kEsc);
+  ASSERT_TRUE(term.wait_for_row(10, " 68 27 ")) << term.describe();
+  term.send(std::string(keys::kBackspace) + "\r\tz");
+  EXPECT_TRUE(term.wait_for_row(10, " 68 27 8 13 9 122 ")) << term.describe();
+}
+
+TEST(TerminalFace, ScreenAndWaitingKeysSurviveStartProgram) {
+  PtyTerminal term(kFirst, tall());
+  ASSERT_TRUE(term.wait_for_row(7, "bereit"));
+  // The first program reads a, b and x; c, d and Up wait for the second.
+  term.send(std::string("abxcd") + std::string(keys::kUp));
+  ASSERT_TRUE(term.wait_for_row(21, "zweites Tasten: 99 100 0 72")) << term.describe();
+  EXPECT_TRUE(term.row_text(20).starts_with("zweites sieht: █▀▄░▒▓■ attr 31")) << term.describe();
+  EXPECT_TRUE(term.row_text(10).starts_with("Tasten: 97 98 120 ")) << term.describe();
+  expect_picture(term);
+  EXPECT_EQ(term.cell(4, 4).fg, 0xAA5500u);
+  EXPECT_FALSE(term.cursor_visible());
+  // Still raw between and after the exec: nothing typed was echoed.
+  EXPECT_EQ(term.contains("abxcd"), false);
+  term.send("e");
+  EXPECT_EQ(term.wait_exit(), 0);
+  expect_restored(term);
+  expect_picture(term);
+  EXPECT_EQ(term.cursor_row(), 26);
+}
+
+TEST(TerminalFace, MissingProgramStopsWithItsName) {
+  PtyTerminal term(kFirst, tall());
+  ASSERT_TRUE(term.wait_for_row(7, "bereit"));
+  term.send("m");
+  EXPECT_EQ(term.wait_exit(), 1);
+  EXPECT_TRUE(term.contains("term_probe_missing")) << term.describe();
+  expect_restored(term);
+}
+
+TEST(TerminalFace, FaultyMusicStopsWithItsMessage) {
+  PtyTerminal term(kFirst, tall());
+  ASSERT_TRUE(term.wait_for_row(7, "bereit"));
+  term.send("f");
+  EXPECT_EQ(term.wait_exit(), 1);
+  EXPECT_TRUE(term.contains("term_probe_first: ")) << term.describe();
+  expect_restored(term);
+  expect_picture(term);
+}
+
+TEST(TerminalFace, SignalsRestoreTheTerminal) {
+  struct Case {
+    const char* name;
+    int signal_number;  // 0: Ctrl-C typed
+  };
+  for (const Case& c : {Case{"Ctrl-C", 0}, Case{"SIGTERM", SIGTERM}, Case{"SIGHUP", SIGHUP}}) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(kFirst, tall());
+    ASSERT_TRUE(term.wait_for_row(7, "bereit"));
+    if (c.signal_number == 0) {
+      term.send(keys::kCtrlC);
+    } else {
+      term.signal(c.signal_number);
+    }
+    EXPECT_EQ(term.wait_exit(), 128 + (c.signal_number ? c.signal_number : SIGINT));
+    expect_restored(term);
+    expect_picture(term);
+    EXPECT_EQ(term.cursor_row(), 26);
+    EXPECT_TRUE(term.cell(1, 1).bg == 0x0000AA);  // the colours of the picture stay
+  }
+}
+
+TEST(TerminalFace, SmallTerminalShowsAMessageUntilItGrows) {
+  PtyTerminal term(kFirst);
+  ASSERT_TRUE(term.wait_for_row(7, "bereit"));
+  term.resize(20, 70);
+  ASSERT_TRUE(term.wait_for_text("zu klein")) << term.describe();
+  EXPECT_TRUE(term.contains("70 × 20"));
+  EXPECT_FALSE(term.contains("bereit"));
+  term.send("q");  // keys still work while the picture is hidden
+  term.resize(25, 80);
+  ASSERT_TRUE(term.wait_for_row(7, "bereit")) << term.describe();
+  expect_picture(term);
+  EXPECT_TRUE(term.wait_for_row(10, "Tasten: 113 ")) << term.describe();
+  EXPECT_FALSE(term.contains("zu klein"));
+}
+
+TEST(TerminalFace, BeepWithoutSoundDeviceRingsTheBell) {
+  PtyTerminal::Options options;
+  options.env = {{"SDL_AUDIODRIVER", "quobble-none"}};
+  PtyTerminal term(kFirst, options);
+  ASSERT_TRUE(term.wait_for_row(7, "bereit"));
+  term.send("b");
+  EXPECT_TRUE(term.wait_for([](const PtyTerminal& t) { return t.bell_count() == 1; }));
+}
+
+TEST(TerminalFace, RefusesToRunWithoutATerminal) {
+  for (bool stdin_null : {true, false}) {
+    PtyTerminal::Options options;
+    options.stdin_from_null = stdin_null;
+    options.stdout_to_null = !stdin_null;
+    PtyTerminal term(kFirst, options);
+    EXPECT_EQ(term.wait_exit(), 2);
+    EXPECT_TRUE(term.contains("Terminal")) << term.describe();
+    EXPECT_FALSE(term.contains("bereit"));
+  }
+}
+
+}  // namespace
+}  // namespace tests
