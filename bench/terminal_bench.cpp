@@ -150,7 +150,8 @@ void BM_IdleAtPromptCpuShare(benchmark::State& state) {
     auto wall_before = std::chrono::steady_clock::now();
     read_for(std::chrono::seconds(5));
     double cpu = cpu_seconds(pid) - cpu_before;
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
+    double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     ::close(master);

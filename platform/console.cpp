@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "console.h"
 #include "text.h"
@@ -109,7 +111,7 @@ void Console::scroll_window() {
 
 void Console::put_cell(int row, int column, std::uint8_t ch, std::uint8_t attr) {
   screen_.at(row, column) = Cell{ch, attr};
-  active_since_reading_ = true;
+  note_activity();
 }
 
 void Console::write_codes(std::string_view cp437) {
@@ -130,7 +132,7 @@ void Console::write_codes(std::string_view cp437) {
 }
 
 void Console::charge_write(std::int64_t cells) {
-  active_since_reading_ = true;
+  note_activity();
   const std::int64_t now = device_.now_us();
   paced_until_us_ = std::max(now, paced_until_us_) + kWriteCallCostUs + kWriteCellCostUs * cells;
   if (paced_until_us_ - now > kPacingSlackUs) device_.idle_until(paced_until_us_, false, screen_);
@@ -210,9 +212,25 @@ int Console::cursor_row() const { return pending_ ? row_after_advance() : row_; 
 
 int Console::cursor_column() const { return pending_ ? 1 : col_; }
 
-int Console::char_at(int row, int column) const { return screen_.at(row, column).ch; }
+namespace {
 
-int Console::attr_at(int row, int column) const { return screen_.at(row, column).attr; }
+void check_cell(int row, int column) {
+  if (row < 1 || row > kRows || column < 1 || column > kColumns)
+    throw std::out_of_range("no screen cell at row " + std::to_string(row) + ", column " +
+                            std::to_string(column));
+}
+
+}  // namespace
+
+int Console::char_at(int row, int column) const {
+  check_cell(row, column);
+  return screen_.at(row, column).ch;
+}
+
+int Console::attr_at(int row, int column) const {
+  check_cell(row, column);
+  return screen_.at(row, column).attr;
+}
 
 void Console::save_screen() { hidden_.cells = screen_.cells; }
 
@@ -225,12 +243,12 @@ void Console::restore_screen() {
 void Console::set_palette(int attribute, int colour) {
   screen_.palette.at(static_cast<std::size_t>(std::clamp(attribute, 0, 15))) =
       static_cast<std::uint8_t>(std::clamp(colour, 0, 63));
-  active_since_reading_ = true;
+  note_activity();
 }
 
 void Console::reset_palette() {
   screen_.palette = kDefaultPalette;
-  active_since_reading_ = true;
+  note_activity();
 }
 
 // --- Clock and random -----------------------------------------------------
@@ -238,6 +256,9 @@ void Console::reset_palette() {
 std::int64_t Console::current_tick() { return tick_of(device_.now_us()); }
 
 void Console::idle_until_next_tick(std::int64_t tick) {
+  // Keys that have arrived move to the queue first, so that only a new key
+  // cuts the sleep short.
+  collect_keys();
   device_.idle_until(tick_start_us(tick + 1), true, screen_);
 }
 

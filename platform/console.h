@@ -143,9 +143,11 @@ class Console {
   std::int64_t paced_until_us_ = 0;
 
   // Idling of busy loops: the tick of the last clock reading, and whether
-  // anything was written or a key taken since.
+  // anything was written or a key taken since that reading / the last poll.
   std::optional<std::int64_t> last_reading_tick_;
   bool active_since_reading_ = false;
+  bool active_since_poll_ = false;
+  void note_activity() { active_since_reading_ = active_since_poll_ = true; }
 
   // Random source.
   std::uint64_t rng_state_ = 0x853c49e6748fea9bULL;

@@ -47,7 +47,7 @@ std::optional<std::string> Console::take_key() {
   while (!keys_.empty()) {
     const std::uint8_t code = keys_.front();
     keys_.pop_front();
-    active_since_reading_ = true;
+    note_activity();
     if (code != 0) return key_text(code);
     if (keys_.empty()) break;  // an extended key cut in half: drop it
     const std::uint8_t scan_code = keys_.front();
@@ -67,8 +67,10 @@ std::string Console::take_key_blocking() {
 std::string Console::poll_key() {
   dispatch_timer();
   if (std::optional<std::string> key = take_key()) return *key;
-  // Nothing waiting: a polling loop sleeps until the next tick or key.
-  idle_until_next_tick(current_tick());
+  // A polling loop with nothing new to see sleeps until the next tick or key;
+  // one that draws as it polls runs at the pace of its writes.
+  if (!active_since_poll_) idle_until_next_tick(current_tick());
+  active_since_poll_ = false;
   return {};
 }
 

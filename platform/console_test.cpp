@@ -259,6 +259,20 @@ TEST_F(ConsoleTest, PollKeyWithNothingWaitingSleepsOneTick) {
   EXPECT_LE(dev.now_seconds(), before + 1 / 18.2 + 1e-6);
 }
 
+TEST_F(ConsoleTest, PollingWhileDrawingRunsAtThePaceOfTheWrites) {
+  for (int i = 0; i < 100; ++i) {
+    con.print_text("*");
+    EXPECT_EQ(con.poll_key(), "");
+  }
+  EXPECT_NEAR(dev.now_seconds(), 100 * (kWriteCallCostUs + kWriteCellCostUs) / 1e6, 0.003);
+  // Emptying the queue after keys costs no tick either.
+  dev.type_at(dev.now_seconds(), "abc");
+  const double before = dev.now_seconds();
+  while (!con.poll_key().empty()) {
+  }
+  EXPECT_EQ(dev.now_seconds(), before);
+}
+
 TEST_F(ConsoleTest, PollKeyWakesForAKey) {
   dev.type_at(0.01, "k");
   EXPECT_EQ(con.poll_key(), "");
@@ -464,6 +478,17 @@ TEST_F(ConsoleTest, RepeatedClockReadingsSleepTickByTick) {
   while (con.seconds_since_midnight() <= start + 3) {
   }
   EXPECT_NEAR(dev.now_seconds() - (start - 36000), 55 / 18.2, 1e-3);
+}
+
+TEST_F(ConsoleTest, KeysWaitingDuringAClockLoopStayQueuedAndTheLoopStillSleeps) {
+  dev.type_at(0, "a");
+  dev.type_at(0.5, "b");
+  const double start = con.elapsed_seconds();
+  int readings = 0;
+  while (con.elapsed_seconds() - start <= 1) ++readings;
+  EXPECT_LE(readings, 20);  // one reading a tick, not a spin
+  EXPECT_EQ(con.poll_key(), "a");
+  EXPECT_EQ(con.poll_key(), "b");
 }
 
 TEST_F(ConsoleTest, WritesArePaced) {

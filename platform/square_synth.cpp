@@ -49,9 +49,12 @@ struct SquareSynth::Impl {
   float gain = 0.0f;   // level envelope 0..1
   int sounding_hz = 0;  // the tone a fade-out continues
 
-  // Amplitudes of harmonics 1, 3, 5, ... of `coefficients_hz`.
+  // Amplitudes of harmonics 1, 3, 5, ... of `coefficients_hz`. Room for the
+  // lowest pitch is made up front: the audio callback must not allocate.
   int coefficients_hz = -1;
   std::vector<double> coefficients;
+
+  Impl() { coefficients.reserve(static_cast<std::size_t>(kFadeEndHz / 2.0) + 1); }
 
   void use_frequency(int hz) {
     if (hz == coefficients_hz) return;

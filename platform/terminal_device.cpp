@@ -379,7 +379,9 @@ void TerminalDevice::idle_until(std::int64_t deadline_us, bool wake_on_key,
     std::int64_t now = now_us();
     if (now >= deadline_us || (wake_on_key && !decoded_.empty())) return;
     std::int64_t wake_at = std::min(deadline_us, decoder_.deadline_us());
-    if (blinking && size_ok_) wake_at = std::min(wake_at, (now / kBlinkPhaseUs + 1) * kBlinkPhaseUs);
+    if (blinking && size_ok_) {
+      wake_at = std::min(wake_at, (now / kBlinkPhaseUs + 1) * kBlinkPhaseUs);  // next phase
+    }
     std::int64_t wait = wake_at == kForever ? -1 : std::max<std::int64_t>(0, wake_at - now);
     read_input(wait > INT_MAX ? INT_MAX : static_cast<int>(wait));
     if (wake_on_key && !decoded_.empty()) {

@@ -179,7 +179,8 @@ TEST(KeyDecoder, LongPasteLosesNothing) {
 TEST(KeyDecoder, RandomBytesGiveOnlyWellFormedKeys) {
   const std::set<std::uint8_t> scans = {15, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68,
                                         71, 72, 73, 75, 77, 79, 80, 81, 82, 83};
-  const std::string alphabet = "\x1b[O;0123456789~ABCDHFPQRSZ\x7f\r\n\xc3\xa4\xe2\x96\x88\x80\xff?<M";
+  const std::string alphabet =
+      "\x1b[O;0123456789~ABCDHFPQRSZ\x7f\r\n\xc3\xa4\xe2\x96\x88\x80\xff?<M";
   std::mt19937 rng(12345);
   for (int run = 0; run < 2000; ++run) {
     KeyDecoder decoder;

@@ -26,11 +26,11 @@ const std::array<std::string, 7> kWerbung{
     "       ██  █████  ██  ██▀▀▀██  ██▀▀▀▀  ██▀▀▀██  ██   ██  ██▀▀▀██  ██▀▀▀██",
     "       ██  ██ ██  ██  ██▀▀▀▀▀  ██      ██   ██  ██   ██  ██   ██  ██   ██",
     "       ██████ ██████  ███████  ██      ███████  ███████  ██   ██  ███████",
-    "       ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄██",
+    "       ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄██",
 };
 
 const std::string kBar =
-    "                 BLEIB DRAN! - Gleich geht's weiter!                             ";
+    std::string(17, ' ') + "BLEIB DRAN! - Gleich geht's weiter!" + std::string(28, ' ');
 
 // Scripted draws for one break: the block columns, the dot colours (dot i
 // gets colour i mod 29 + 2) and the advertisement draws.
@@ -94,15 +94,20 @@ const std::vector<Situation> kSituations{
     {"after the prompt's line advance", [](platform::Console& con) { con.print_line(); }},
 };
 
-// What the chat does next: text at the cursor, an empty line advance, a line.
-void carry_on(platform::Console& con) {
-  con.print_text("xy");
-  con.print_line();
-  con.print_line();
-  con.print_line("z");
-  con.print_text(k80);
-  con.print_line();
-}
+// What the chat may do next: write at the cursor, or first advance the line.
+const std::vector<std::function<void(platform::Console&)>> kGoingOn{
+    [](platform::Console& con) {
+      con.print_text("xy");
+      con.print_line();
+      con.print_line("z");
+    },
+    [](platform::Console& con) {
+      con.print_line();
+      con.print_line("z");
+      con.print_text(k80);
+      con.print_line();
+    },
+};
 
 struct ChatState {
   platform::Screen screen;
@@ -115,43 +120,52 @@ ChatState state_of(const platform::Console& con) {
           con.background(), con.window_top(), con.window_bottom()};
 }
 
-class AdBreakRestores : public AdBreakTest, public ::testing::WithParamInterface<Situation> {};
+class AdBreakRestores : public ::testing::TestWithParam<Situation> {};
 
 // Screen (row 22 included), cursor, window and colour are back, and the chat
 // goes on exactly as it would have without the break.
 TEST_P(AdBreakRestores, TheChatAsItWas) {
-  platform::VirtualDevice plain_dev;
-  platform::Console plain{plain_dev};
-  std::optional<ChatState> before, after, went_on, went_on_plain;
-  ASSERT_EQ(platform::run_virtual([&] {
-              ad_testing::fill_marked_rows(plain, 0);
-              plain.set_text_window(2, 20);
-              plain.set_colour(9, 0);
-              GetParam().arrange(plain);
-              carry_on(plain);
-              went_on_plain = state_of(plain);
-            }).kind,
-            platform::VirtualExit::Kind::ended);
-  run([&] {
-    chat_screen();
-    GetParam().arrange(con);
-    before = state_of(con);
-    ad_break(p);
-    after = state_of(con);
-    carry_on(con);
-    went_on = state_of(con);
-  });
-  ASSERT_TRUE(before && after);
-  EXPECT_EQ(after->screen, before->screen);
-  EXPECT_EQ(after->row, before->row);
-  EXPECT_EQ(after->column, before->column);
-  EXPECT_EQ(after->foreground, before->foreground);
-  EXPECT_EQ(after->background, before->background);
-  EXPECT_EQ(after->top, 2);
-  EXPECT_EQ(after->bottom, 20);
-  EXPECT_TRUE(*went_on == *went_on_plain) << "rows 19-20 after going on:\n"
-                                          << platform::row_text(con, 19) << "\n"
-                                          << platform::row_text(con, 20);
+  for (std::size_t way = 0; way < kGoingOn.size(); ++way) {
+    SCOPED_TRACE(way);
+    platform::VirtualDevice plain_dev;
+    platform::Console plain{plain_dev};
+    ad_testing::WatchedDevice break_dev;
+    platform::Console con{break_dev};
+    Plauder chat{con};
+    std::optional<ChatState> before, after, went_on, went_on_plain;
+    ASSERT_EQ(platform::run_virtual([&] {
+                ad_testing::fill_marked_rows(plain, 0);
+                plain.set_text_window(2, 20);
+                plain.set_colour(9, 0);
+                GetParam().arrange(plain);
+                kGoingOn[way](plain);
+                went_on_plain = state_of(plain);
+              }).kind,
+              platform::VirtualExit::Kind::ended);
+    ASSERT_EQ(platform::run_virtual([&] {
+                ad_testing::fill_marked_rows(con, 0);
+                con.set_text_window(2, 20);
+                con.set_colour(9, 0);
+                GetParam().arrange(con);
+                before = state_of(con);
+                ad_break(chat);
+                after = state_of(con);
+                kGoingOn[way](con);
+                went_on = state_of(con);
+              }).kind,
+              platform::VirtualExit::Kind::ended);
+    ASSERT_TRUE(before && after && went_on && went_on_plain);
+    EXPECT_EQ(after->screen, before->screen);
+    EXPECT_EQ(after->row, before->row);
+    EXPECT_EQ(after->column, before->column);
+    EXPECT_EQ(after->foreground, before->foreground);
+    EXPECT_EQ(after->background, before->background);
+    EXPECT_EQ(after->top, 2);
+    EXPECT_EQ(after->bottom, 20);
+    EXPECT_TRUE(*went_on == *went_on_plain)
+        << "went on at row " << went_on->row << " instead of " << went_on_plain->row
+        << "; rows 19-20:\n" << platform::row_text(con, 19) << "\n" << platform::row_text(con, 20);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cursor, AdBreakRestores, ::testing::ValuesIn(kSituations));
@@ -244,7 +258,9 @@ TEST_F(AdBreakTest, SpiralBlackensTheAreaFromTheOutsideIn) {
   }
   for (std::size_t i = 0; i < order.size(); ++i) {
     ASSERT_GT(order[i].frame, 0) << order[i].row << "," << order[i].column;
-    if (i > 0) EXPECT_LE(order[i - 1].frame, order[i].frame) << order[i].row << "," << order[i].column;
+    if (i > 0) {
+      EXPECT_LE(order[i - 1].frame, order[i].frame) << order[i].row << "," << order[i].column;
+    }
   }
   EXPECT_LT(order.front().frame, order.back().frame);
 }
@@ -305,6 +321,83 @@ TEST_F(AdBreakTest, ComesEveryMinuteAfterTheLastOneWithThreeDifferentScreens) {
     EXPECT_GT(key_read_at, breaks[0].start + 3);
     EXPECT_NEAR(key_read_at, breaks[0].end, 0.12);
   }
+}
+
+// The chat with the break armed as the greeting arms it, at time 0, and
+// frames watched for the bar.
+class ChatWithBreaks : public AdBreakTest {
+ protected:
+  std::vector<double> bar_frames;  // virtual times of frames showing the bar
+
+  ChatWithBreaks() {
+    p.chat.first_name = "Hans";
+    p.chat.chat_time_limit = 600;
+    dev.watcher = [this](const platform::Screen& s) {
+      if (frame_text(s, 22, 18, 11) == "BLEIB DRAN!") bar_frames.push_back(dev.now_seconds());
+    };
+  }
+
+  platform::VirtualExit chat() {
+    return platform::run_virtual([&] {
+      con.set_text_mode();
+      con.set_colour(platform::keep, 0);
+      con.clear_screen();
+      con.set_text_window(2, 20);
+      con.locate(12);
+      p.chat.chat_start_time = con.elapsed_seconds();
+      con.every_seconds(60, [this] { ad_break(p); });
+      con.timer_on();
+      chat_loop(p);
+    });
+  }
+
+  int row_showing(std::string_view text) const {
+    for (int row = 1; row <= platform::kRows; ++row) {
+      if (platform::row_text(con, row).find(text) != std::string::npos) return row;
+    }
+    return 0;
+  }
+};
+
+// Typing is never interrupted: the break that fell due at 60 s starts once
+// Enter is pressed, before the reply; the line is back and the reply follows
+// in its own colour.
+TEST_F(ChatWithBreaks, BreakDueWhileTypingComesAfterEnterBeforeTheReply) {
+  dev.type_at(50, "Hal");
+  dev.type_at(65, "lo");
+  dev.type_at(70, "\r");
+  EXPECT_EQ(chat().kind, platform::VirtualExit::Kind::keys_exhausted);
+  ASSERT_FALSE(bar_frames.empty());
+  EXPECT_GE(bar_frames.front(), 70.0);
+  EXPECT_LT(bar_frames.front(), 70.5);
+  const int typed = row_showing("> Hallo");
+  ASSERT_GT(typed, 0);
+  EXPECT_EQ(row_showing("BLEIB"), 0);
+  // The reply stands below the typed line, in light cyan on black.
+  const int reply = typed + 2;
+  EXPECT_NE(platform::trim_blanks(platform::row_text(con, reply)), "");
+  EXPECT_EQ(con.attr_at(reply, 1), attr_of(11, 0));
+}
+
+// The format gag holds the break back; it follows right after the gag.
+TEST_F(ChatWithBreaks, FormatGagHoldsTheBreakBack) {
+  dev.type_at(55, "\r");
+  dev.script_random({(10 - 0.5) / 26});  // the empty-line reply that opens the gag
+  EXPECT_EQ(chat().kind, platform::VirtualExit::Kind::keys_exhausted);
+  ASSERT_FALSE(bar_frames.empty());
+  // The gag's pauses add up to 13 seconds and more.
+  EXPECT_GE(bar_frames.front(), 55.0 + 13.0);
+  EXPECT_GT(row_showing("  ...soll ICH JETZT auch mal ENTER drücken???"), 0);
+  EXPECT_EQ(row_showing("BLEIB"), 0);
+}
+
+// After the farewell no break comes, however long the end takes.
+TEST_F(ChatWithBreaks, NoBreakAfterTheFarewell) {
+  p.chat.chat_time_limit = 30;
+  dev.type_at(59.5, "Hallo\r");
+  EXPECT_EQ(chat().kind, platform::VirtualExit::Kind::ended);
+  EXPECT_GT(dev.now_seconds(), 61.0);
+  EXPECT_TRUE(bar_frames.empty());
 }
 
 }  // namespace

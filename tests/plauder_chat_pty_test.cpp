@@ -21,8 +21,9 @@ std::optional<int> last_row_starting(const PtyTerminal& t, std::string_view text
   return std::nullopt;
 }
 
+// A prompt waiting for a line: nothing after it but the input cursor.
 bool is_empty_prompt(const std::string& row) {
-  return row.starts_with("> ") && row.find_first_not_of(' ', 2) == std::string::npos;
+  return row.starts_with("> ") && row.find_first_not_of(" _", 2) == std::string::npos;
 }
 
 // The line echoed after the prompt, and below it a new empty prompt.
@@ -110,15 +111,17 @@ TEST(PlauderChat, ChatsQuitsAndShowsTheClosingScreen) {
   }
   ASSERT_TRUE(closed) << term.describe();
 
-  ASSERT_TRUE(term.wait_for(closing_screen)) << term.describe();
+  ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) {
+    return closing_screen(t) && t.row_text(21).find("Version 3.0") != std::string::npos;
+  })) << term.describe();
   // 24 blanks, then the frame of 33 three-byte characters.
   EXPECT_EQ(term.row_text(5).substr(24, 33 * 3), "╔═══════════════════════════════╗")
       << term.describe();
   EXPECT_NE(term.row_text(7).find("Sie"), std::string::npos);
   EXPECT_NE(term.row_text(7).find("sprachen"), std::string::npos);
   EXPECT_NE(term.row_text(9).find("einer"), std::string::npos);
-  EXPECT_NE(term.row_text(13).find("von Trelmond"), std::string::npos);
-  EXPECT_NE(term.row_text(21).find("Version 3.0"), std::string::npos);
+  EXPECT_NE(term.row_text(13).find("von"), std::string::npos);  // dots cross the blanks
+  EXPECT_NE(term.row_text(13).find("Trelmond"), std::string::npos);
 
   // A key ends it; one typed before the drift has begun is thrown away.
   std::optional<int> status;

@@ -36,8 +36,9 @@ TEST(PtyTerminal, ShowsTextColoursAndCursorState) {
 }
 
 TEST(PtyTerminal, SendsInputAndReportsExitStatus) {
-  PtyTerminal term("/bin/sh", shell("stty raw -echo; printf 'bereit'; "
-                                    "x=$(dd bs=1 count=3 2>/dev/null); printf '[%s]' \"$x\"; exit 7"));
+  PtyTerminal term("/bin/sh",
+                   shell("stty raw -echo; printf 'bereit'; "
+                         "x=$(dd bs=1 count=3 2>/dev/null); printf '[%s]' \"$x\"; exit 7"));
   ASSERT_TRUE(term.wait_for_text("bereit")) << term.describe();
   term.send("abc");
   EXPECT_EQ(term.wait_exit(), 7);

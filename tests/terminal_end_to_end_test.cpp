@@ -208,3 +208,37 @@ TEST(TerminalFace, RefusesToRunWithoutATerminal) {
 
 }  // namespace
 }  // namespace tests
+
+namespace tests {
+namespace {
+
+// Suspension needs a shell with job control around the program.
+TEST(TerminalFace, CtrlZSuspendsAndFgBringsThePictureBack) {
+  PtyTerminal::Options options;
+  options.args = {"--norc", "--noprofile", "-i"};
+  options.env = {{"PS1", "$ "}};
+  PtyTerminal term("/bin/bash", options);
+  ASSERT_TRUE(term.wait_for_text("$ ")) << term.describe();
+  term.send(kFirst + "\r");
+  ASSERT_TRUE(term.wait_for_row(7, "bereit")) << term.describe();
+  term.send("a");
+  ASSERT_TRUE(term.wait_for_row(10, "Tasten: 97 ")) << term.describe();
+  term.send("\x1a");  // Ctrl-Z
+  // The shell takes over (its line editor sets its own terminal modes).
+  ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) {
+    return t.cursor_visible() && t.contains("Stopped") &&
+           t.row_text(t.cursor_row()).starts_with("$ ");
+  })) << term.describe();
+  term.send("fg\r");
+  ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) {
+    return !t.cursor_visible() && t.row_text(7).starts_with("bereit") &&
+           t.row_text(10).starts_with("Tasten: 97 ") && !t.contains("$ ");
+  })) << term.describe();
+  expect_picture(term);
+  term.send("b");
+  EXPECT_TRUE(term.wait_for_row(10, "Tasten: 97 98 ")) << term.describe();
+  EXPECT_FALSE(term.contains("fg")) << term.describe();
+}
+
+}  // namespace
+}  // namespace tests
