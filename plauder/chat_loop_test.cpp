@@ -62,11 +62,14 @@ const std::vector<ClassifyCase> kClassifyCases{
     // 18, 19: length counted on the trimmed line
     {"Nein!", G::no},
     {"  nein   ", G::no},
+    {"Nein!!!", G::no},          // 7 characters
     {"Neinnein", G::fallback},  // 8 characters, no blank
     {"Nein danke", G::fallback},
     {"Ja", G::yes},
     {"Jaja", G::yes},
     {"ja ja", G::yes},
+    {"Ja!!!", G::yes},  // 5 characters
+    {"Jä ja", G::yes},  // 5 characters, 6 bytes
     {"Jawohl", G::fallback},  // 6 characters: neither yes nor a single word
     // 20
     {"", G::empty},
@@ -87,6 +90,8 @@ const std::vector<ClassifyCase> kClassifyCases{
     // 29, 30: single words by length
     {"OK", G::one_word},
     {"a", G::one_word},
+    {"Hmm", G::one_word},
+    {"Hmmm", G::fallback},
     {"Donaudampfschifffahrt", G::one_word},
     {"Mississippiland", G::one_word},  // 15 characters
     {"Mississippilan", G::fallback},   // 14 characters
@@ -200,12 +205,20 @@ TEST_F(ChatTest, LoopAnswersTurnAfterTurnUntilKeysRunOut) {
 }
 
 TEST_F(ChatTest, LineAfterTheTimeLimitGetsTheFarewellNotTheQuitDialog) {
+  // The chat runs over midnight: the limit still counts elapsed time.
+  dev.set_wall_time(2026, 12, 31, 23, 59, 50);
   p.chat.chat_time_limit = 30;
-  p.title.fact_line_1 = "Fakt eins";
-  p.title.fact_line_2 = "";
+  dev.type_at(20, "Wetter\r");
   dev.type_at(31, "ende\r");
   script({draw(7, 10)});
-  const auto o = run([&] { chat_loop(p); });
+  int answered_before_limit = 0;
+  const auto o = run([&] {
+    p.chat.chat_start_time = con.elapsed_seconds();
+    chat_turn(p);
+    answered_before_limit = row_of("Ich finde das Wetter im Moment sehr schön.");
+    chat_loop(p);
+  });
+  EXPECT_GT(answered_before_limit, 0);
   EXPECT_TRUE(ended_in_closing_screen(o));
   EXPECT_FALSE(shows("(J/N)"));
 

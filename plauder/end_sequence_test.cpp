@@ -119,6 +119,7 @@ TEST_F(ChatTest, ClosingScreenEndsOnAKey) {
 
 TEST_F(ChatTest, ClosingScreenIgnoresKeysTypedBeforeAndEndsAfterAMinute) {
   std::vector<double> breaks;
+  dev.set_wall_time(2026, 12, 31, 23, 59, 30);  // the minute runs over midnight
   dev.type_at(0, "abc");
   const auto o = run([&] {
     // An armed advertisement break never interrupts the closing screen.
