@@ -76,9 +76,16 @@ class Console {
   void reset_palette();
 
   // --- Keyboard -----------------------------------------------------------
+  // "" when no key is waiting. A poll that finds nothing, with nothing drawn
+  // since the last poll, sleeps until the next clock tick or key.
   std::string poll_key();
+  // One character; an extended key gives NUL, then its scan code.
   std::string wait_key();
+  // Edited input of at most kMaxLineLength characters (Left, Right, Home, End,
+  // Del, Backspace, Esc clears); ends with a line advance.
   std::string read_line(std::string_view prompt);
+  // read_line taken as one field: trimmed, ended by a comma; text after the
+  // comma asks again. A field in double quotes keeps its commas and blanks.
   std::string read_field(std::string_view prompt);
 
   // --- Clock and random ---------------------------------------------------

@@ -306,6 +306,17 @@ struct LineCase {
   std::string result;
 };
 
+// Types the case's keys into a fresh console, one entry every 0.1 s, and
+// reads with `read` (read_line or read_field) at row 5.
+std::string read_case(const LineCase& c, std::string (Console::*read)(std::string_view)) {
+  VirtualDevice d;
+  double t = 0.1;
+  for (const std::string& key : c.keys) d.key_at(t += 0.1, key);
+  Console line(d);
+  line.locate(5, 1);
+  return (line.*read)("> ");
+}
+
 TEST_F(ConsoleTest, ReadLineEditing) {
   const std::string left = extended_key(scan::left), right = extended_key(scan::right),
                     home = extended_key(scan::home), end = extended_key(scan::end),
@@ -325,15 +336,7 @@ TEST_F(ConsoleTest, ReadLineEditing) {
       {"other keys ignored", {"a", up, "\tb\r"}, "ab"},
       {"empty", {"\r"}, ""},
   };
-  for (const LineCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    VirtualDevice d;
-    double t = 0.1;
-    for (const std::string& key : c.keys) d.key_at(t += 0.1, key);
-    Console line(d);
-    line.locate(5, 1);
-    EXPECT_EQ(line.read_line("? "), c.result);
-  }
+  for (const LineCase& c : cases) EXPECT_EQ(read_case(c, &Console::read_line), c.result) << c.name;
 }
 
 TEST_F(ConsoleTest, ReadLineLeavesPromptAndTextAndAdvances) {
@@ -398,15 +401,7 @@ TEST_F(ConsoleTest, ReadFieldTrimsAndKeepsTheCommaRule) {
       {"quotes then comma", {" \" x \" ,\r"}, " x "},
       {"text after quotes asks again", {"\"a\" b\r", "c\r"}, "c"},
   };
-  for (const LineCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    VirtualDevice d;
-    double t = 0.1;
-    for (const std::string& key : c.keys) d.key_at(t += 0.1, key);
-    Console field(d);
-    field.locate(5, 1);
-    EXPECT_EQ(field.read_field("> "), c.result);
-  }
+  for (const LineCase& c : cases) EXPECT_EQ(read_case(c, &Console::read_field), c.result) << c.name;
 }
 
 TEST_F(ConsoleTest, ReadFieldRejectionOnScreen) {

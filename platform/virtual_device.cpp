@@ -221,6 +221,8 @@ std::string cells_text(const Console& console, int row, int column, int count) {
   return out;
 }
 
-std::string row_text(const Console& console, int row) { return cells_text(console, row, 1, kColumns); }
+std::string row_text(const Console& console, int row) {
+  return cells_text(console, row, 1, kColumns);
+}
 
 }  // namespace platform

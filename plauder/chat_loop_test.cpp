@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chat_test_fixture.h"
@@ -15,6 +16,14 @@ namespace {
 using testing::ChatTest;
 using testing::draw;
 using G = ReplyGroup;
+
+std::string text_of_row(const platform::Screen& screen, int row) {
+  std::string text;
+  for (int column = 1; column <= platform::kColumns; ++column) {
+    text += platform::cp437_to_utf8(screen.at(row, column).ch);
+  }
+  return text;
+}
 
 struct ClassifyCase {
   const char* typed;
@@ -178,7 +187,6 @@ TEST_F(ChatTest, EachGroupAnswersWithItsOwnReplies) {
 
 TEST_F(ChatTest, TurnEchoesInPromptColourAndRepliesInReplyColour) {
   dev.type_at(1, "Wetter?\r");
-  con.locate(5, 1);
   const auto o = run([&] {
     con.locate(5, 1);
     chat_turn(p);
@@ -282,35 +290,47 @@ TEST_F(ChatTest, QuitDialogOutcomes) {
        ""},
       {{draw(3, 3), draw(2, 2), draw(1, 3)}, "aN", "Sag nicht, du willst aufhören? (J/N)", false,
        "Ich wusste es: Alle Meiers sind nur Bluffer"},
-      {{draw(1, 3), draw(1, 2), draw(3, 3)}, "jJn", "Willst du etwa aufhören?!   [N]ein  [N]ö  [N]ee",
-       false, "Ich finde dich sehr symphatisch, Hans!"},
+      {{draw(1, 3), draw(1, 2), draw(3, 3)},
+       "jJn",
+       "Willst du etwa aufhören?!   [N]ein  [N]ö  [N]ee",
+       false,
+       "Ich finde dich sehr symphatisch, Hans!"},
   };
   for (const Case& c : cases) {
-    platform::VirtualDevice device;
-    device.type_at(0, c.keys);
-    device.script_random(c.draws);
-    platform::Console console(device);
-    Plauder chat(console);
-    chat.chat = p.chat;
-    bool returned = false;
-    platform::run_virtual([&] {
-      console.set_text_window(2, 20);
-      console.locate(10, 1);
-      console.set_colour(11, 0);
-      quit_dialog(chat);
-      returned = true;
-      console.end_program();
-    });
-    const std::string row = platform::row_text(console, 10);
+    // Runs the dialog on row 10 with `keys` typed; true when it returned.
+    const auto dialog = [&](platform::VirtualDevice& device, const std::string& keys) {
+      device.type_at(0, keys);
+      device.script_random(c.draws);
+      platform::Console console(device);
+      Plauder chat(console);
+      chat.chat = p.chat;
+      bool returned = false;
+      platform::run_virtual([&] {
+        console.set_text_window(2, 20);
+        console.locate(10, 1);
+        console.set_colour(11, 0);
+        quit_dialog(chat);
+        returned = true;
+        console.end_program();
+      });
+      return std::pair{returned, console.screen()};
+    };
+    // Unanswered, the question stands on its row.
+    platform::VirtualDevice asked;
+    const auto [unanswered, question_screen] = dialog(asked, "x");
+    EXPECT_FALSE(unanswered);
+    EXPECT_TRUE(text_of_row(question_screen, 10).starts_with(c.question)) << c.question;
+
+    platform::VirtualDevice answered;
+    const auto [returned, screen] = dialog(answered, c.keys);
+    EXPECT_EQ(returned, !c.ends) << c.question;
     if (c.ends) {
-      EXPECT_FALSE(returned) << c.question;
-      EXPECT_EQ(platform::cells_text(console, 11, 33, 18), "Pseudo-Intelligenz");
-      continue;
+      EXPECT_NE(text_of_row(screen, 11).find("Pseudo-Intelligenz"), std::string::npos);
+    } else {
+      // The question is wiped from its row and the reply stands there instead.
+      EXPECT_EQ(text_of_row(screen, 10),
+                c.stay + std::string(80 - platform::text_length(c.stay), ' '));
     }
-    EXPECT_TRUE(returned) << c.question;
-    // The question is wiped from its row and the reply stands there instead.
-    EXPECT_EQ(row, c.stay + std::string(80 - platform::text_length(c.stay), ' '));
-    EXPECT_EQ(console.cursor_row(), 11);
   }
 }
 

@@ -186,17 +186,21 @@ TEST(PauseSeconds, LastsBetweenNAndOneTickMore) {
   }
 }
 
-TEST(PauseSeconds, ServicesTheTimer) {
+TEST(PauseSeconds, LeavesKeysWaitingAndServicesTheTimer) {
   platform::VirtualDevice dev;
+  dev.type_at(0.2, "x");
   platform::Console con(dev);
   Plauder p(con);
   int ticks = 0;
+  std::string key;
   platform::run_virtual([&] {
     con.every_seconds(1, [&] { ++ticks; });
     con.timer_on();
     pause_seconds(p, 3);
+    key = con.poll_key();
     con.end_program();
   });
+  EXPECT_EQ(key, "x");
   EXPECT_EQ(ticks, 3);
 }
 

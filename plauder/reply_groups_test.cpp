@@ -35,7 +35,8 @@ TEST_F(ChatTest, OneWordAndGoodbyeShareTheirPreviousReply) {
     one_word_group(p, "OK");
     goodbye_group(p);
   });
-  EXPECT_THAT(platform::row_text(con, 5), ::testing::StartsWith("»OK« ist alles, was Dir einfällt?!"));
+  EXPECT_THAT(platform::row_text(con, 5),
+              ::testing::StartsWith("»OK« ist alles, was Dir einfällt?!"));
   EXPECT_THAT(platform::row_text(con, 6),
               ::testing::StartsWith("Verabschieden kannst Du Dich so oft Du willst..."));
 }
@@ -85,7 +86,8 @@ TEST_F(ChatTest, FormatGagTypesAtAFakePromptAndComesOnlyOnce) {
   });
   EXPECT_THAT(platform::row_text(con, 5), ::testing::StartsWith("Langeweile? Ich weiß was...  "));
   EXPECT_THAT(platform::row_text(con, 7),
-              ::testing::StartsWith("C:\\>format c:_  ...soll ICH JETZT auch mal ENTER drücken???"));
+              ::testing::StartsWith("C:\\>format c:_  ...soll ICH JETZT auch mal ENTER "
+                                    "drücken???"));
   EXPECT_EQ(con.attr_at(7, 1), 7);
   EXPECT_EQ(con.attr_at(7, 14), 0x80 | 7);  // blinking cursor mark
   EXPECT_EQ(con.attr_at(7, 15), 11);

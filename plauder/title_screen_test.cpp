@@ -317,6 +317,48 @@ TEST_F(TitleScreen, LeavesTitleBarWebLineFactAndWindow) {
   EXPECT_EQ(key_after, "");  // the key that ended the animation is gone
 }
 
+std::string screen_cells(const platform::Screen& screen, int row, int column, std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) {
+    text += platform::cp437_to_utf8(screen.at(row, column + static_cast<int>(i)).ch);
+  }
+  return text;
+}
+
+bool shows(const platform::Screen& screen, const std::array<title_art::ArtRow, 4>& rows) {
+  for (const title_art::ArtRow& r : rows) {
+    if (screen_cells(screen, r.row, r.column, platform::text_length(r.text)) != r.text) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST_F(TitleScreen, TheFaceGrinsThenTalks) {
+  script(2, 9);
+  dev.type_at(2, "k");
+  std::vector<platform::Screen> snapshots;
+  run([&](Plauder& pl) {
+    pl.con.every_seconds(1, [&] { snapshots.push_back(pl.con.screen()); });
+    pl.con.timer_on();
+    show_title_screen(pl);
+    pl.con.end_program();
+  });
+  // The grin stands for two seconds; while the tones sweep the mouth is
+  // closed above the open mouth's last row.
+  bool grinned = false, talked = false;
+  for (const platform::Screen& screen : snapshots) {
+    if (shows(screen, title_art::kGrin)) grinned = true;
+    if (grinned && shows(screen, title_art::kMouth) &&
+        screen_cells(screen, 20, 28, 21) == title_art::kOpenMouth[3].text) {
+      talked = true;
+      EXPECT_EQ(screen.at(20, 37).attr, 0x13);
+    }
+  }
+  EXPECT_TRUE(grinned);
+  EXPECT_TRUE(talked);
+}
+
 TEST_F(TitleScreen, BannerAndSweepTonesRiseInOrder) {
   script(3, 12);
   EXPECT_EQ(run_title_screen().kind, VirtualExit::Kind::ended);
