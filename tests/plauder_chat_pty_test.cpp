@@ -59,9 +59,10 @@ Dialog dialog_after(const PtyTerminal& t, std::string_view line) {
 TEST(PlauderChat, ChatsQuitsAndShowsTheClosingScreen) {
   PtyTerminal term(program_path("plauder"));
 
-  // The title runs until a key; blanks typed meanwhile are trimmed off the name.
+  // The title runs until a key and then plays out its closing animation;
+  // blanks typed meanwhile are trimmed off the name.
   bool name_prompt = false;
-  for (int i = 0; i < 30 && !name_prompt; ++i) {
+  for (int i = 0; i < 120 && !name_prompt; ++i) {
     term.send(" ");
     name_prompt = term.wait_for_text("Dein Name >", 1s);
   }
