@@ -122,6 +122,9 @@ class Console {
   int background() const { return bg_; }
   int window_top() const { return top_; }
   int window_bottom() const { return bottom_; }
+  // The row whose column 80 was written last while the cursor waits there
+  // (the pending flag), or 0 when it is not waiting.
+  int pending_row() const { return pending_ ? row_ : 0; }
   Device& device() { return device_; }
 
  private:

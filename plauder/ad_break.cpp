@@ -47,62 +47,27 @@ int random_int(platform::Console& con, int n, int k) {
 // column 80 of a row (the pending flag): cursor_row/cursor_column then report
 // column 1 of the next row, which hides whether the next write first advances
 // the line. That difference matters on the window's bottom row, where the
-// advance scrolls, so it is found out and rebuilt.
+// advance scrolls, so the waiting row is kept and rebuilt.
 struct ChatView {
-  enum class Pending { none, row_above, same_row };
   int row = 1;
   int column = 1;
-  Pending pending = Pending::none;
+  int pending_row = 0;  // 0: not waiting after column 80
   int foreground = 9;
   int background = 0;
   int window_top = 2;
   int window_bottom = 20;
 };
 
-using Row = std::array<int, kColumns>;
-
-Row read_row(const platform::Console& con, int row) {
-  Row cells{};
-  for (int c = 1; c <= kColumns; ++c) {
-    cells[c - 1] = con.char_at(row, c) | (con.attr_at(row, c) << 8);
-  }
-  return cells;
-}
-
-// Works out the pending flag by probing on the already saved screen: an empty
-// line advance stays on the reported row only when it was pending on the row
-// above; on the bottom row, a write scrolls first only when it was pending
-// there. Whatever the probe writes is covered by the break and restored.
-ChatView::Pending probe_pending(platform::Console& con, int row, int column) {
-  const int top = con.window_top();
-  const int bottom = con.window_bottom();
-  if (column != 1 || row <= top || row > bottom) return ChatView::Pending::none;
-  if (row < bottom) {
-    con.print_line();
-    return con.cursor_row() == row ? ChatView::Pending::row_above : ChatView::Pending::none;
-  }
-  // Rewriting the cell under the cursor changes nothing unless a scroll comes first.
-  std::array<Row, platform::kRows> before{};
-  for (int r = top; r < bottom; ++r) before[r - 1] = read_row(con, r);
-  const int attr = con.attr_at(row, 1);
-  con.set_colour((attr & 0x0F) + ((attr & 0x80) ? 16 : 0), (attr >> 4) & 0x07);
-  con.print_text(platform::cp437_to_utf8(static_cast<std::uint8_t>(con.char_at(row, 1))));
-  for (int r = top; r < bottom; ++r) {
-    if (read_row(con, r) != before[r - 1]) return ChatView::Pending::same_row;
-  }
-  return ChatView::Pending::none;
-}
-
 ChatView remember_chat(platform::Console& con) {
   ChatView view;
   view.row = con.cursor_row();
   view.column = con.cursor_column();
+  view.pending_row = con.pending_row();
   view.foreground = con.foreground();
   view.background = con.background();
   view.window_top = con.window_top();
   view.window_bottom = con.window_bottom();
   con.save_screen();
-  view.pending = probe_pending(con, view.row, view.column);
   return view;
 }
 
@@ -118,10 +83,10 @@ void rewrite_last_cell(platform::Console& con, int row) {
 void restore_chat(platform::Console& con, const ChatView& view) {
   con.set_text_window(view.window_top, view.window_bottom);
   con.restore_screen();
-  switch (view.pending) {
-    case ChatView::Pending::none: con.locate(view.row, view.column); break;
-    case ChatView::Pending::row_above: rewrite_last_cell(con, view.row - 1); break;
-    case ChatView::Pending::same_row: rewrite_last_cell(con, view.row); break;
+  if (view.pending_row != 0) {
+    rewrite_last_cell(con, view.pending_row);
+  } else {
+    con.locate(view.row, view.column);
   }
   con.set_colour(view.foreground, view.background);
 }
