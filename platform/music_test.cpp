@@ -27,6 +27,8 @@ struct MusicCase {
   MusicSettings after;
 };
 
+void PrintTo(const MusicCase& c, std::ostream* os) { *os << c.name; }
+
 class MusicTable : public testing::TestWithParam<MusicCase> {};
 
 TEST_P(MusicTable, QueuesEntriesAndLeavesSettings) {

@@ -77,6 +77,8 @@ struct FactCase {
   std::string line_1, line_2;
 };
 
+void PrintTo(const FactCase& c, std::ostream* os) { *os << "fact " << c.number; }
+
 class TitleFact : public TitleScreen, public ::testing::WithParamInterface<FactCase> {};
 
 TEST_P(TitleFact, IsCentredOnRows24And25) {
