@@ -359,6 +359,9 @@ void Console::dispatch_timer() {
 
 void Console::every_seconds(int seconds, std::function<void()> handler) {
   seconds = std::clamp(seconds, 1, 86'400);
+  // An expiry that fell since the last dispatch point still counts before
+  // the countdown restarts.
+  advance_timer(current_tick());
   handler_ = std::move(handler);
   interval_ticks_ = 18LL * seconds + std::lround(seconds / 5.0);
   if (timer_state_ != TimerState::off) next_expiry_tick_ = current_tick() + interval_ticks_;

@@ -189,6 +189,9 @@ class Console {
   MusicSettings music_;
   // End time of each queued entry on the device clock.
   std::deque<std::int64_t> tone_ends_us_;
+  // End time of the last entry queued, kept after it has played: an entry
+  // queued a moment after it joins it directly (see queue_tone).
+  std::optional<std::int64_t> last_tone_end_us_;
   // Silences at once and empties the queue (play_tone(0, 0), chaining).
   void stop_sound();
   // Forgets the entries that have finished playing.

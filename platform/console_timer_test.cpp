@@ -116,6 +116,20 @@ TEST_F(TimerTest, EverySecondsRestartsARunningCountdownOnly) {
   EXPECT_TRUE(calls.empty());  // off stays off
 }
 
+TEST_F(TimerTest, ExpiryDuringABlockingReadSurvivesARestartedCountdown) {
+  count_calls(1);
+  con.timer_on();
+  dev.type_at(1.5, "x");
+  EXPECT_EQ(con.wait_key(), "x");  // the expiry at tick 18 falls in here
+  const std::int64_t restarted_at = tick();
+  count_calls(1);
+  con.poll_key();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_LE(calls[0], restarted_at + 1);
+  run_until(2.9);
+  EXPECT_EQ(calls, (std::vector<std::int64_t>{calls[0], restarted_at + 18}));
+}
+
 TEST_F(TimerTest, HandlerNeverRunsInsideItselfAndARememberedTickRunsItAgain) {
   int depth = 0, deepest = 0;
   con.every_seconds(1, [&] {

@@ -19,14 +19,23 @@ namespace {
 
 constexpr std::int64_t kUsPerUnit = 1'000'000 / kUnitsPerSecond;
 
+// A foreground tone is queued when the one before it has ended, and a real
+// clock wakes a little late for that. An entry queued that shortly after the
+// last one ended starts where it ended, as the sound device plays it: the late
+// wake-ups of a long sweep of short tones would otherwise add up until the
+// device runs dry between two tones.
+constexpr std::int64_t kJoinSlackUs = 1'000;
+
 }  // namespace
 
 void Console::play_tone(double freq_hz, double ticks) {
   if (!(ticks >= 0.0 && ticks <= 65535.0))
     throw std::invalid_argument("play_tone: duration " + std::to_string(ticks) +
                                 " ticks is outside 0..65535");
-  const long freq = std::lround(freq_hz);
-  if (!(freq_hz >= 0.0) || freq > 32767 || (freq >= 1 && freq <= 36))
+  // The range is checked on the value itself: rounding a huge or infinite
+  // value to an integer has no defined result.
+  const long freq = freq_hz >= 0.0 && freq_hz < 32767.5 ? std::lround(freq_hz) : -1;
+  if (freq < 0 || (freq >= 1 && freq <= 36))
     throw std::invalid_argument("play_tone: frequency " + std::to_string(freq_hz) +
                                 " Hz is outside 37..32767 (or 0 for silence)");
   if (ticks == 0.0) {
@@ -48,12 +57,14 @@ void Console::play_music(std::string_view music) {
 void Console::beep() {
   if (!tone_ends_us_.empty()) wait_for_tones_until(tone_ends_us_.back());
   tone_ends_us_.clear();
+  last_tone_end_us_.reset();
   device_.sound().beep();
   wait_for_tones_until(device_.now_us() + kBeepUnits * kUsPerUnit);
 }
 
 void Console::stop_sound() {
   tone_ends_us_.clear();
+  last_tone_end_us_.reset();
   device_.sound().stop();
 }
 
@@ -73,8 +84,11 @@ void Console::queue_tone(const Tone& tone) {
   drop_played_tones();
   if (tone_ends_us_.size() >= kToneQueueCapacity) wait_for_tones_until(tone_ends_us_.front());
   const std::int64_t now = device_.now_us();
-  const std::int64_t start = tone_ends_us_.empty() ? now : std::max(now, tone_ends_us_.back());
-  tone_ends_us_.push_back(start + tone.units * kUsPerUnit);
+  // Behind the last entry while it plays (or has only just ended), else now.
+  const bool joins = last_tone_end_us_ && *last_tone_end_us_ >= now - kJoinSlackUs;
+  const std::int64_t start = joins ? *last_tone_end_us_ : now;
+  last_tone_end_us_ = start + tone.units * kUsPerUnit;
+  tone_ends_us_.push_back(*last_tone_end_us_);
   device_.sound().play(tone);
 }
 

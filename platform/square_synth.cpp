@@ -24,6 +24,9 @@ constexpr double kFadeEndHz = 20000.0;
 constexpr double kHighestFundamentalHz = 0.47 * SquareSynth::kSampleRate;
 constexpr float kRampStep = 1.0f / SquareSynth::kRampSamples;
 
+// A tone beyond reach plays as a silence, with the same fades around it.
+bool audible(int hz) { return hz > 0 && hz < kHighestFundamentalHz; }
+
 double harmonic_weight(double hz) {
   if (hz <= kFadeStartHz) return 1.0;
   if (hz >= kFadeEndHz) return 0.0;
@@ -120,12 +123,12 @@ struct SquareSynth::Impl {
     float target = 0.0f;
     if (!queue.empty()) {
       Entry& entry = queue.front();
-      if (entry.freq_hz > 0) {
+      if (audible(entry.freq_hz)) {
         sounding_hz = entry.freq_hz;
         target = std::min(1.0f, gain + kRampStep);
         // Into a silence (or nothing yet queued) the tone fades so that its
         // last sample is the last one with sound.
-        const bool rest_follows = queue.size() == 1 || queue[1].freq_hz == 0;
+        const bool rest_follows = queue.size() == 1 || !audible(queue[1].freq_hz);
         if (rest_follows)
           target = std::min(target, static_cast<float>(entry.samples_left) * kRampStep);
       }

@@ -179,6 +179,13 @@ TEST(SquareSynth, LiveToneStartingARunWaitsOutTheLead) {
 TEST(SquareSynth, SilentEntriesAndUnplayablePitches) {
   const std::vector<float> s = render_tones({{0, 2}, {32767, 2}}, 600);
   EXPECT_EQ(peak(s, 0, 600), 0.0);
+  // A tone out of reach is a silence, and the tones around it fade as they
+  // do into and out of one.
+  const std::vector<float> t = render_tones({{1000, 4}, {30000, 4}, {1000, 4}}, 1440);
+  const double full = peak(t, 100, 380);
+  EXPECT_LT(peak(t, 476, 480), full * 4.0 / SquareSynth::kRampSamples + 1e-6);
+  EXPECT_EQ(peak(t, 480, 960), 0.0);
+  EXPECT_LT(peak(t, 960, 964), full * 4.0 / SquareSynth::kRampSamples + 1e-6);
 }
 
 TEST(SquareSynth, KeepsCountOfQueueAndPosition) {

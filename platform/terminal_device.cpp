@@ -68,6 +68,11 @@ void enter_raw_mode() {
   g_terminal.active = 1;
 }
 
+// The terminal went away (closed window, dropped line): end as a hangup
+// does, whether or not the system sends SIGHUP too. A blocked SIGHUP is
+// delivered as soon as the mask allows.
+void terminal_gone() { ::raise(SIGHUP); }
+
 void wake() {
   if (g_terminal.wake_write >= 0) {
     char byte = 1;
@@ -179,7 +184,9 @@ std::string own_directory() {
   ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return {};
   std::string text(path, static_cast<std::size_t>(length));
-  return text.substr(0, text.rfind('/'));
+  std::size_t slash = text.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : text.substr(0, slash);
 }
 
 // The lines shown instead of the picture while the terminal is too small.
@@ -230,7 +237,15 @@ TerminalDevice::TerminalDevice()
     decoder_.restore_pending(handover->pending_input, now_us());
     if (handover->front && size_ok_) renderer_.set_front(*handover->front);
   }
-  sound_ = open_sound_device();
+  {
+    // The sound device's threads inherit a mask with the handled signals
+    // blocked, so the handlers (which write to the terminal) only ever run
+    // on this thread, never in the middle of one of its frames.
+    sigset_t previous;
+    ::sigprocmask(SIG_BLOCK, &handled, &previous);
+    sound_ = open_sound_device();
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+  }
   if (!sound_) sound_ = std::make_unique<BellSink>(*this);
 }
 
@@ -284,7 +299,8 @@ void TerminalDevice::write_out(std::string_view bytes) {
       pollfd out{STDOUT_FILENO, POLLOUT, 0};
       ::poll(&out, 1, 100);
     } else if (!(n < 0 && errno == EINTR)) {
-      break;  // the terminal is gone; SIGHUP will follow
+      terminal_gone();  // delivered once the mask is restored below
+      break;
     }
   }
   ::sigprocmask(SIG_SETMASK, &previous, nullptr);
@@ -333,18 +349,20 @@ void TerminalDevice::read_input(int timeout_us) {
   timespec timeout{timeout_us / 1'000'000, (timeout_us % 1'000'000) * 1000L};
   int ready = ::ppoll(fds, g_terminal.wake_read >= 0 ? 2 : 1, timeout_us < 0 ? nullptr : &timeout,
                       nullptr);
-  if (ready > 0 && (fds[0].revents & POLLIN)) {
+  // A hung-up terminal reports itself readable too; its reads then fail or
+  // return nothing at once, so it must not be polled again and again.
+  if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    terminal_gone();
+  } else if (ready > 0 && (fds[0].revents & POLLIN)) {
     char buffer[4096];
     // Take at most a generous slice per call so output keeps flowing.
     for (int slice = 0; slice < 16; ++slice) {
       ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno != EAGAIN) terminal_gone();
       if (n <= 0) break;
       decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now_us(), decoded_);
     }
-  } else if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
-    // The terminal went away: end as a hangup does.
-    ::raise(SIGHUP);
   }
   decoder_.expire(now_us(), decoded_);
   take_signals();
@@ -405,9 +423,10 @@ void TerminalDevice::start_program(std::string_view name, const Screen& screen,
                                    const KeyQueue& keys) {
   present(screen);
   // Looked up beside this program only, never in the current directory.
-  std::string path = own_directory() + "/" + std::string(name);
+  std::string directory = own_directory();
+  std::string path = directory + "/" + std::string(name);
   bool plain_name = !name.empty() && name.find('/') == std::string_view::npos;
-  if (!plain_name || ::access(path.c_str(), X_OK) != 0) {
+  if (directory.empty() || !plain_name || ::access(path.c_str(), X_OK) != 0) {
     throw TerminalExit{1, "Das Programm " + std::string(name) + " wurde nicht gefunden (" + path +
                               ")."};
   }

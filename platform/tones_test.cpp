@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -69,6 +70,34 @@ TEST_F(ToneQueue, ForegroundToneWaitsForTheTonesBeforeIt) {
   ASSERT_EQ(dev_.tones().size(), 2u);
   EXPECT_EQ(queued_at(1), 22 * 2500);
   EXPECT_EQ(dev_.tones()[1].tone, (Tone{4000, 22}));
+}
+
+// A real clock: every wait ends a little after its deadline.
+class LateWakingDevice : public VirtualDevice {
+ public:
+  void idle_until(std::int64_t deadline_us, bool wake_on_key, const Screen& screen) override {
+    VirtualDevice::idle_until(deadline_us + kLateUs, wake_on_key, screen);
+  }
+  static constexpr std::int64_t kLateUs = 100;
+};
+
+TEST(ToneQueueOnARealClock, LateWakeUpsDoNotAddUpInASweep) {
+  LateWakingDevice dev;
+  Console con(dev);
+  const std::int64_t start = dev.now_us();
+  for (int i = 0; i < 400; ++i) con.play_tone(6000 + 35 * i, 0.03);
+  // The sound device plays the 400 one-unit tones back to back; the queue
+  // keeps their pace, late only by the last wake-up.
+  EXPECT_EQ(dev.now_us() - start, 399 * 2500 + LateWakingDevice::kLateUs);
+  // A tone queued after a real pause (drawing a row takes over 3 ms) starts
+  // when it is queued.
+  con.play_music("L64C");
+  con.print_text(std::string(80, 'x'));
+  const std::int64_t before = dev.now_us();
+  con.play_tone(1000, 1);
+  EXPECT_EQ(dev.now_us(), before);
+  con.play_tone(1000, 1);
+  EXPECT_EQ(dev.now_us() - before, 22 * 2500 + LateWakingDevice::kLateUs);
 }
 
 TEST_F(ToneQueue, BackgroundTonesQueueWithoutWaiting) {
@@ -140,7 +169,8 @@ TEST_F(ToneQueue, FaultyStringQueuesNothingAndKeepsTheSettings) {
 }
 
 TEST_F(ToneQueue, FrequenciesBelow37AreRejected) {
-  for (double hz : {1.0, 36.0, -5.0, 32768.0})
+  for (double hz : {1.0, 36.0, -5.0, 32768.0, 1e300, std::numeric_limits<double>::infinity(),
+                    std::numeric_limits<double>::quiet_NaN()})
     EXPECT_THROW(con_.play_tone(hz, 1), std::invalid_argument) << hz;
   EXPECT_THROW(con_.play_tone(440, -1), std::invalid_argument);
   EXPECT_TRUE(dev_.tones().empty());

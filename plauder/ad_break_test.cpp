@@ -199,6 +199,57 @@ TEST_F(AdBreakTest, WerbungRisesWhiteOnMagentaBelowNothingButTheArea) {
   for (int row : {1, 23, 24, 25}) EXPECT_EQ(frame_text(s, row, 1, 80), marked_row(row));
 }
 
+// Each block sounds 200 Hz times its column (columns 1-69) for 0.1 tick and
+// climbs four rows; when the word has risen, the last three blocks stand four
+// rows above one another in their colour pairs (2, 3), (3, 4) and (4, 5).
+TEST_F(AdBreakTest, BlocksClimbFourRowsWithTonesRisingWithTheirColumn) {
+  std::vector<double> draws;
+  std::vector<int> columns;
+  for (int i = 0; i < kBlocks; ++i) {
+    const int x = i == 0 ? 69 : (i * 7) % 69 + 1;
+    columns.push_back(x);
+    draws.push_back(x == 69 ? 0.99999 : (x - 1 + 0.01) / 69);
+  }
+  std::vector<double> rest = break_draws({2});
+  draws.insert(draws.end(), rest.begin() + kBlocks, rest.end());
+  dev.script_random(draws);
+  std::optional<platform::Screen> werbung;
+  dev.watcher = [&](const platform::Screen& s) {
+    if (!werbung && frame_text(s, 20, 1, 73) == kWerbung[6]) werbung = s;
+  };
+  run([&] {
+    chat_screen();
+    ad_break(p);
+  });
+
+  std::vector<platform::Tone> tones = ad_testing::heard(dev);
+  ASSERT_GE(tones.size(), static_cast<std::size_t>(kBlocks));
+  tones.resize(kBlocks);
+  std::vector<platform::Tone> expected;
+  for (int x : columns) expected.push_back({200 * x, 2});
+  EXPECT_EQ(tones, expected);
+
+  ASSERT_TRUE(werbung);
+  struct Standing {
+    int block, top_row, foreground, background;
+  };
+  for (const Standing& b : {Standing{79, 10, 4, 5}, {78, 6, 3, 4}, {77, 2, 2, 3}}) {
+    const int x = columns[b.block];
+    for (int row = b.top_row; row < b.top_row + 4; ++row) {
+      EXPECT_EQ(frame_text(*werbung, row, x, 10), "██████████") << "block " << b.block + 1;
+      for (int c = x; c < x + 10; ++c) {
+        ASSERT_EQ(werbung->at(row, c).attr, attr_of(b.foreground, b.background)) << row << "," << c;
+      }
+      // The rows it left behind are blank in its background.
+      const int beside = x > 1 ? x - 1 : x + 10;
+      if (row > b.top_row) {
+        EXPECT_EQ(werbung->at(row, beside).ch, ' ');
+        EXPECT_EQ(werbung->at(row, beside).attr >> 4 & 7, b.background) << row << "," << beside;
+      }
+    }
+  }
+}
+
 // The dot field ends as a triangle of coloured dots in the upper right corner
 // on blue; the games screen covers only columns 1-60, so it stays visible.
 TEST_F(AdBreakTest, DotFieldLeavesATriangleInTheUpperRightCorner) {
@@ -235,7 +286,10 @@ TEST_F(AdBreakTest, SpiralBlackensTheAreaFromTheOutsideIn) {
     int row, column;
     int frame = -1;
   };
-  std::vector<Watch> order{{2, 1}, {2, 80}, {21, 80}, {21, 1}, {3, 2}, {11, 40}};
+  // The first round, with its left column climbing from the bottom, then the
+  // second round and a cell near the middle.
+  std::vector<Watch> order{{2, 1},  {2, 80}, {21, 80}, {21, 1},
+                           {20, 1}, {3, 1},  {3, 2},   {11, 40}};
   std::optional<platform::Screen> black;
   int frame = 0;
   auto blackened = [](const platform::Screen& s, int r, int c) {

@@ -58,11 +58,12 @@ void chat_turn(Plauder& p) {
   con.set_colour(9);
   con.print_line();
   const std::string chat_line = normalise_line(con.read_line(kPrompt));
+  // The clock is read as soon as the line is in: an advertisement break that
+  // fell due while the user typed runs here, before the reply colour is set.
+  const double chat_seconds = con.elapsed_seconds() - p.chat.chat_start_time;
   con.print_line();
   con.set_colour(11);
-  if (con.elapsed_seconds() - p.chat.chat_start_time > p.chat.chat_time_limit) {
-    time_out_farewell(p);
-  }
+  if (chat_seconds > p.chat.chat_time_limit) time_out_farewell(p);
   answer(p, classify(chat_line), chat_line);
 }
 

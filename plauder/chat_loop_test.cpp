@@ -200,6 +200,28 @@ TEST_F(ChatTest, TurnEchoesInPromptColourAndRepliesInReplyColour) {
   EXPECT_EQ(con.attr_at(8, 1), 11);
 }
 
+TEST_F(ChatTest, BreakDueWhileTypingRunsBeforeTheReplyInReplyColour) {
+  // A break falls due while the line is typed; like the advertisement break
+  // it leaves the prompt colour set.
+  std::vector<int> break_rows;
+  dev.type_at(10, "Wetter\r");
+  const auto o = run([&] {
+    con.every_seconds(5, [&] {
+      con.timer_off();
+      break_rows.push_back(con.cursor_row());
+      con.set_colour(9, 0);
+    });
+    con.timer_on();
+    con.locate(5, 1);
+    chat_turn(p);
+  });
+  ASSERT_TRUE(o.returned);
+  // It ran once the line was entered, before the empty line and the reply.
+  EXPECT_EQ(break_rows, (std::vector<int>{7}));
+  EXPECT_EQ(platform::cells_text(con, 8, 1, 42), "Ich finde das Wetter im Moment sehr schön.");
+  EXPECT_EQ(con.attr_at(8, 1), 11);
+}
+
 TEST_F(ChatTest, LoopAnswersTurnAfterTurnUntilKeysRunOut) {
   dev.type_at(1, "Wetter\r");
   dev.type_at(2, "Wetter\r");

@@ -186,6 +186,29 @@ TEST(PauseSeconds, LastsBetweenNAndOneTickMore) {
   }
 }
 
+// Effects run pauses back to back, often with only a tone in between: each
+// pause still starts in the tick it is called in.
+TEST(PauseSeconds, RightAfterAnotherPauseOrAToneLastsOnlyItsOwnLength) {
+  for (int seconds : {0, 1, 3}) {
+    for (bool tone_between : {false, true}) {
+      platform::VirtualDevice dev;
+      platform::Console con(dev);
+      Plauder p(con);
+      double start = 0, end = 0;
+      platform::run_virtual([&] {
+        pause_seconds(p, 0);
+        if (tone_between) con.play_tone(1200, 0.1);
+        start = dev.now_seconds();
+        pause_seconds(p, seconds);
+        end = dev.now_seconds();
+        con.end_program();
+      });
+      EXPECT_GT(end - start, seconds) << seconds << " " << tone_between;
+      EXPECT_LE(end - start, seconds + kTick + 1e-3) << seconds << " " << tone_between;
+    }
+  }
+}
+
 TEST(PauseSeconds, LeavesKeysWaitingAndServicesTheTimer) {
   platform::VirtualDevice dev;
   dev.type_at(0.2, "x");

@@ -125,8 +125,8 @@ void flicker_logo(platform::Console& con) {
 // row 22 from the right, while the logo's green and brown flicker.
 void wipe_bars(platform::Console& con) {
   std::optional<double> last_flicker;
+  double start = con.elapsed_seconds();
   for (int x = 1; x <= platform::kColumns; ++x) {
-    const double start = con.elapsed_seconds();
     print_at(con, 1, x, "█");
     print_at(con, 22, platform::kColumns + 1 - x, "█");
     double now = con.elapsed_seconds();
@@ -135,6 +135,9 @@ void wipe_bars(platform::Console& con) {
       flicker_logo(con);
       last_flicker = now;
     }
+    // The reading that ended this step's wait is the next step's start: a
+    // second reading in the same tick would sleep a whole tick first.
+    start = now;
   }
 }
 

@@ -168,7 +168,7 @@ void PtyTerminal::start(const std::string& program, const Options& options) {
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
     ::setsid();
-    ::ioctl(slave, TIOCSCTTY, 0);
+    if (options.controlling_terminal) ::ioctl(slave, TIOCSCTTY, 0);
     ::dup2(options.stdin_from_null ? null_fd : slave, 0);
     ::dup2(options.stdout_to_null ? null_fd : slave, 1);
     ::dup2(slave, 2);
@@ -219,6 +219,12 @@ bool PtyTerminal::read_available(int timeout_ms) {
 }
 
 void PtyTerminal::pump(std::chrono::milliseconds timeout) {
+  if (master_closed_) {
+    // Nothing can arrive any more; only the program's end is still news.
+    ::poll(nullptr, 0, static_cast<int>(timeout.count()));
+    reap(false);
+    return;
+  }
   auto deadline = Clock::now() + timeout;
   if (read_available(static_cast<int>(timeout.count()))) {
     // Take whatever follows straight away too, without waiting further.
@@ -393,6 +399,12 @@ void PtyTerminal::resize(int rows, int columns) {
   size.ws_col = static_cast<unsigned short>(columns);
   // The kernel sends SIGWINCH to the terminal's foreground process group.
   ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtyTerminal::hang_up() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+  master_closed_ = true;
 }
 
 void PtyTerminal::signal(int signal_number) {

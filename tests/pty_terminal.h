@@ -104,6 +104,10 @@ class PtyTerminal {
     bool stdin_from_null = false;             // standard input is /dev/null
     bool stdout_to_null = false;              // standard output is /dev/null
     std::string working_directory = {};       // empty: the test's own
+    // false: the pty is not the program's controlling terminal, so the
+    // kernel sends it no SIGHUP, SIGINT or SIGWINCH (as for a program whose
+    // shell has gone without passing the hangup on).
+    bool controlling_terminal = true;
   };
 
   explicit PtyTerminal(const std::string& program);
@@ -154,6 +158,9 @@ class PtyTerminal {
   void resize(int rows, int columns);
   // Sends a signal to the program.
   void signal(int signal_number);
+  // Closes the terminal as a closed window does: the program's reads and
+  // writes fail from now on. The screen stays as it was.
+  void hang_up();
   pid_t pid() const { return pid_; }
   bool exited() const { return exit_status_.has_value(); }
   std::optional<int> exit_status() const { return exit_status_; }

@@ -129,6 +129,18 @@ TEST(TerminalFace, ScreenAndWaitingKeysSurviveStartProgram) {
   EXPECT_EQ(term.cursor_row(), 26);
 }
 
+TEST(TerminalFace, UndecodedInputSurvivesStartProgram) {
+  PtyTerminal term(kFirst, tall());
+  ASSERT_TRUE(term.wait_for_row(7, "bereit"));
+  // The first program reads the Esc together with the x, but cannot tell it
+  // from the start of a sequence yet: the bytes go along undecoded, and the
+  // second program's own wait makes them the Esc key.
+  term.send("x" + std::string(keys::kEsc));
+  ASSERT_TRUE(term.wait_for_row(21, "zweites Tasten: 27")) << term.describe();
+  term.send("e");
+  EXPECT_EQ(term.wait_exit(), 0);
+}
+
 TEST(TerminalFace, MissingProgramStopsWithItsName) {
   PtyTerminal term(kFirst, tall());
   ASSERT_TRUE(term.wait_for_row(7, "bereit"));
@@ -168,6 +180,18 @@ TEST(TerminalFace, SignalsRestoreTheTerminal) {
     EXPECT_EQ(term.cursor_row(), 26);
     EXPECT_TRUE(term.cell(1, 1).bg == 0x0000AA);  // the colours of the picture stay
   }
+}
+
+// A closed window whose hangup signal never reaches the program (its shell
+// went first): the failing reads and writes must end it, not keep it
+// spinning on a terminal that is gone.
+TEST(TerminalFace, ClosedTerminalEndsTheProgramWithoutAHangupSignal) {
+  PtyTerminal::Options options;
+  options.controlling_terminal = false;
+  PtyTerminal term(kFirst, options);
+  ASSERT_TRUE(term.wait_for_row(7, "bereit")) << term.describe();
+  term.hang_up();
+  EXPECT_EQ(term.wait_exit(), 128 + SIGHUP);
 }
 
 TEST(TerminalFace, SmallTerminalShowsAMessageUntilItGrows) {
