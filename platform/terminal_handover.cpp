@@ -17,7 +17,7 @@ namespace {
 constexpr std::string_view kMagic = "QBHANDOV";
 constexpr std::uint32_t kVersion = 1;
 constexpr std::size_t kHeaderSize = 8 + 4 + 4 + 4;  // magic, version, length, checksum
-constexpr std::size_t kMaxBlobSize = 64 * 1024;
+constexpr std::size_t kMaxBlobSize = kMaxHandoverKeys + 64 * 1024;
 
 std::uint32_t checksum(std::string_view bytes) {
   std::uint32_t hash = 2166136261u;  // FNV-1a

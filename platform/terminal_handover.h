@@ -25,8 +25,8 @@ struct Handover {
   std::optional<GlyphBuffer> front;  // what the terminal shows, if known
 };
 
-// Limits of what a blob may carry.
-inline constexpr std::size_t kMaxHandoverKeys = 4096;
+// Limits of what a blob may carry: room for the keys of a long paste.
+inline constexpr std::size_t kMaxHandoverKeys = 1024 * 1024;
 inline constexpr std::size_t kMaxHandoverInput = 4096;
 
 std::string encode_handover(const Handover& handover);

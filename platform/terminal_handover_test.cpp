@@ -39,6 +39,15 @@ TEST(Handover, RoundTripKeepsEverything) {
   ASSERT_TRUE(out->front);
   EXPECT_EQ(*out->front, *in.front);
 
+  // The keys of a long paste that the next program has not read yet.
+  Handover pasted = sample();
+  for (int i = 0; i < 100'000; ++i) {
+    pasted.keys.push_back(static_cast<std::uint8_t>('a' + i % 26));
+  }
+  auto pasted_out = decode_handover(encode_handover(pasted));
+  ASSERT_TRUE(pasted_out);
+  EXPECT_EQ(pasted_out->keys, pasted.keys);
+
   Handover bare;  // nothing optional
   auto bare_out = decode_handover(encode_handover(bare));
   ASSERT_TRUE(bare_out);

@@ -166,7 +166,12 @@ Step utf8_character(std::string_view s, KeyQueue& keys) {
     if (!continuation(s[i]) || (i == 1 && (c < low || c > high))) return consumed(i);
     code = (code << 6) | (c & 0x3F);
   }
-  if (auto cp437 = unicode_to_cp437(code); cp437 && *cp437 != 0) keys.push_back(*cp437);
+  // Glyphs of codes below 32 and of 127 (♪ ← ◘ ⌂ ...) cannot be told from the
+  // control keys of those codes (Enter, Esc, Backspace, Delete ...): typed or
+  // pasted, they are dropped.
+  if (auto cp437 = unicode_to_cp437(code); cp437 && *cp437 >= 32 && *cp437 != 127) {
+    keys.push_back(*cp437);
+  }
   return consumed(length);
 }
 

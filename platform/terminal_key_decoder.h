@@ -1,9 +1,10 @@
 // Turns the bytes a terminal sends for key presses into console key codes.
 //
 // Printable UTF-8 becomes its code page 437 code (characters code page 437
-// lacks are dropped), Enter (CR or LF) 13, Backspace (8 or 127) 8, and the
-// cursor and editing keys and F1-F10, in their xterm and VT220 forms (CSI and
-// SS3, with or without modifiers), a 0 byte followed by the PC scan code.
+// lacks, and the glyphs it shows for control codes, are dropped), Enter (CR
+// or LF) 13, Backspace (8 or 127) 8, and the cursor and editing keys and
+// F1-F10, in their xterm and VT220 forms (CSI and SS3, with or without
+// modifiers), a 0 byte followed by the PC scan code.
 // Unknown sequences and invalid UTF-8 are dropped. A lone Esc is told apart
 // from the start of a sequence by time: an Esc with nothing after it becomes
 // the Esc key once kEscapeTimeoutUs have passed without more bytes.

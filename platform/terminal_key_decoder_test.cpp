@@ -47,6 +47,8 @@ TEST(KeyDecoder, DecodesKeysOfXtermAndVt220) {
       {"Öß", "\x99\xe1"},
       {"█", "\xdb"},
       {"€", ""},         // not in code page 437
+      // Glyphs of control codes would pass for Enter, Esc, Backspace, Tab, Delete.
+      {"♪←◘○⌂x", "x"},
       {"\x1b[A", ext(scan::up)},
       {"\x1b[B", ext(scan::down)},
       {"\x1b[C", ext(scan::right)},

@@ -91,6 +91,8 @@ ColourMode detect_colour_mode(const char* term, const char* colorterm) {
   std::string_view colour_term = colorterm ? colorterm : "";
   if (colour_term == "truecolor" || colour_term == "24bit") return ColourMode::true_colour;
   std::string_view term_name = term ? term : "";
+  // Terminal types named *-direct describe terminals with direct (24-bit) colour.
+  if (term_name.ends_with("-direct")) return ColourMode::true_colour;
   if (term_name.find("256color") != std::string_view::npos) return ColourMode::palette_256;
   return ColourMode::palette_16;
 }

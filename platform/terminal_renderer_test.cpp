@@ -45,6 +45,7 @@ TEST(DisplayColour, FallbacksPickTheNearestEntry) {
 TEST(DisplayColour, DetectsTheTerminalsDepth) {
   EXPECT_EQ(detect_colour_mode("xterm-256color", "truecolor"), ColourMode::true_colour);
   EXPECT_EQ(detect_colour_mode("xterm", "24bit"), ColourMode::true_colour);
+  EXPECT_EQ(detect_colour_mode("xterm-direct", nullptr), ColourMode::true_colour);
   EXPECT_EQ(detect_colour_mode("xterm-256color", nullptr), ColourMode::palette_256);
   EXPECT_EQ(detect_colour_mode("screen-256color", ""), ColourMode::palette_256);
   EXPECT_EQ(detect_colour_mode("xterm", nullptr), ColourMode::palette_16);

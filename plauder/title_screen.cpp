@@ -218,9 +218,8 @@ void clear_middle(platform::Console& con) {
 
 }  // namespace
 
-void build_in_logo(Plauder& p) {
+void build_in_logo(Plauder& p, bool random_colours) {
   platform::Console& con = p.con;
-  const bool random_colours = p.title.title_mode == 1;
   std::array<std::string, title_art::kLogoRowCount> rows;
   for (int r = 0; r < title_art::kLogoRowCount; ++r) {
     rows[r] = platform::utf8_to_cp437(title_art::logo_rows()[r]);
@@ -254,7 +253,7 @@ void show_title_screen(Plauder& p) {
   print_fact(p);
   con.reset_text_window();
 
-  build_in_logo(p);
+  build_in_logo(p, p.title.title_mode == 1);
   flush_keys(p);
   animate_logo_until_key(p);
   show_final_logo_colours(p);

@@ -14,6 +14,8 @@ struct TitleState {
 };
 
 void show_title_screen(Plauder& p);
-void build_in_logo(Plauder& p);
+// Draws the logo in a diagonal sweep; with random_colours the cells of the
+// box letters each get a random colour 1-15, else everything is blue.
+void build_in_logo(Plauder& p, bool random_colours);
 
 }  // namespace plauder

@@ -234,6 +234,28 @@ TEST_F(TitleScreen, KeysBeforeTheAnimationDoNotEndIt) {
   EXPECT_EQ(platform::row_text(*con, 1), title_art::logo_rows()[0]);
 }
 
+TEST_F(TitleScreen, WipeGrowsTheBarsOneCellPerClockTick) {
+  script(2, 9);
+  dev.type_at(2, "k");
+  // The key ends the animation within a few ticks; three seconds later the
+  // bars stand about 3 x 18.2 cells long.
+  run([&](Plauder& pl) {
+    dev.set_time_limit(5);
+    show_title_screen(pl);
+  });
+  int row_1 = 0, row_22 = 0;
+  for (int column = 1; column <= 80; ++column) {
+    // The bars are "█" in colour 7; the logo's own "█" cells are green.
+    if (con->char_at(1, column) == 219 && con->attr_at(1, column) == 7) ++row_1;
+    if (con->char_at(22, 81 - column) == 219 && con->attr_at(22, 81 - column) == 7) ++row_22;
+  }
+  EXPECT_GE(row_1, 48);
+  EXPECT_LE(row_1, 55);
+  EXPECT_EQ(row_22, row_1);
+  EXPECT_EQ(con->char_at(1, row_1), 219);
+  EXPECT_EQ(con->char_at(22, 81 - row_1), 219);
+}
+
 class TitleFinalColours : public TitleScreen, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TitleFinalColours, LogoTurnsBrownAndGreenAfterTheKey) {
@@ -374,6 +396,19 @@ TEST_F(TitleScreen, BannerAndSweepTonesRiseInOrder) {
     }
   }
   EXPECT_EQ(heard, expected);
+  // After the first, the sweep's tones come two clock ticks apart (two
+  // pauses of one tick each).
+  std::vector<double> sweep_times;
+  for (const platform::RecordedTone& t : dev.tones()) {
+    if (t.tone.freq_hz >= 1200 && t.tone.freq_hz % 40 == 0 &&
+        t.tone.units == platform::ticks_to_units(0.1)) {
+      sweep_times.push_back(static_cast<double>(t.at_us) / 1e6);
+    }
+  }
+  ASSERT_EQ(sweep_times.size(), 71u);
+  for (std::size_t i = 2; i < sweep_times.size(); ++i) {
+    EXPECT_NEAR(sweep_times[i] - sweep_times[i - 1], 2 / platform::kTicksPerSecond, 0.003) << i;
+  }
   EXPECT_GE(dev.stops(), 1);
   // The falling and rising b's play in the background, between the two.
   EXPECT_TRUE(con->music_settings().background);

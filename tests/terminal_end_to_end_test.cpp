@@ -2,7 +2,12 @@
 // their picture read back through libvterm.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -142,12 +147,27 @@ TEST(TerminalFace, UndecodedInputSurvivesStartProgram) {
 }
 
 TEST(TerminalFace, MissingProgramStopsWithItsName) {
-  PtyTerminal term(kFirst, tall());
+  // A program of that name in the working directory is not one of ours.
+  char directory_template[] = "/tmp/term_probe_cwdXXXXXX";
+  ASSERT_NE(::mkdtemp(directory_template), nullptr);
+  const std::string directory = directory_template;
+  const std::string planted = directory + "/term_probe_missing";
+  {
+    std::ofstream script(planted);
+    script << "#!/bin/sh\necho GEPFLANZT\nsleep 5\n";
+  }
+  ASSERT_EQ(::chmod(planted.c_str(), 0755), 0);
+  PtyTerminal::Options options = tall();
+  options.working_directory = directory;
+  PtyTerminal term(kFirst, options);
   ASSERT_TRUE(term.wait_for_row(7, "bereit"));
   term.send("m");
   EXPECT_EQ(term.wait_exit(), 1);
   EXPECT_TRUE(term.contains("term_probe_missing")) << term.describe();
+  EXPECT_FALSE(term.contains("GEPFLANZT")) << term.describe();
   expect_restored(term);
+  ::unlink(planted.c_str());
+  ::rmdir(directory.c_str());
 }
 
 TEST(TerminalFace, FaultyMusicStopsWithItsMessage) {
@@ -216,6 +236,31 @@ TEST(TerminalFace, BeepWithoutSoundDeviceRingsTheBell) {
   ASSERT_TRUE(term.wait_for_row(7, "bereit"));
   term.send("b");
   EXPECT_TRUE(term.wait_for([](const PtyTerminal& t) { return t.bell_count() == 1; }));
+}
+
+// The signal handlers write to the terminal, so they must run on the main
+// thread, which holds them back while it writes a frame: the sound device's
+// threads block every handled signal.
+TEST(TerminalFace, SoundThreadsLeaveTheSignalsToTheMainThread) {
+  PtyTerminal::Options options;
+  options.env = {{"SDL_AUDIODRIVER", "dummy"}};
+  PtyTerminal term(kFirst, options);
+  ASSERT_TRUE(term.wait_for_row(7, "bereit"));
+  const std::string tasks = "/proc/" + std::to_string(term.pid()) + "/task";
+  int threads = 0;
+  for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+    if (task.path().filename() == std::to_string(term.pid())) continue;
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line) && !line.starts_with("SigBlk:")) {
+    }
+    const unsigned long long blocked = std::stoull(line.substr(7), nullptr, 16);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) {
+      EXPECT_TRUE(blocked & (1ULL << (sig - 1))) << "signal " << sig << " in " << task.path();
+    }
+    ++threads;
+  }
+  if (threads == 0) GTEST_SKIP() << "no sound device thread here";
 }
 
 TEST(TerminalFace, RefusesToRunWithoutATerminal) {
