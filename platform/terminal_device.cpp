@@ -43,6 +43,8 @@ constexpr char kRestoreSequence[] = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;
 constexpr char kEnterSequence[] = "\x1b[?25l\x1b[?7l";
 
 constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// A crash restores the terminal too before the program dies of it.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void write_raw(const char* bytes, std::size_t length) {
   while (length > 0) {
@@ -220,6 +222,7 @@ TerminalDevice::TerminalDevice()
   }
   g_terminal.raw = raw_settings(g_terminal.original);
   for (int fatal : kFatalSignals) set_handler(fatal, on_fatal_signal);
+  for (int crash : kCrashSignals) set_handler(crash, on_fatal_signal);
   set_handler(SIGTSTP, on_stop_signal);
   set_handler(SIGCONT, on_continue_signal);
   set_handler(SIGWINCH, on_resize_signal);
@@ -264,6 +267,7 @@ void TerminalDevice::restore() {
   ::sigprocmask(SIG_BLOCK, &handled, &previous);
   leave_raw_mode();
   for (int fatal : kFatalSignals) ::signal(fatal, SIG_DFL);
+  for (int crash : kCrashSignals) ::signal(crash, SIG_DFL);
   ::signal(SIGTSTP, SIG_DFL);
   ::signal(SIGCONT, SIG_DFL);
   ::signal(SIGWINCH, SIG_DFL);

@@ -183,18 +183,20 @@ TEST(TerminalFace, FaultyMusicStopsWithItsMessage) {
 TEST(TerminalFace, SignalsRestoreTheTerminal) {
   struct Case {
     const char* name;
-    int signal_number;  // 0: Ctrl-C typed
+    int signal_number;
+    std::string_view typed;  // what brings the signal; empty: sent by kill
   };
-  for (const Case& c : {Case{"Ctrl-C", 0}, Case{"SIGTERM", SIGTERM}, Case{"SIGHUP", SIGHUP}}) {
+  for (const Case& c : {Case{"Ctrl-C", SIGINT, keys::kCtrlC}, Case{"SIGTERM", SIGTERM, {}},
+                        Case{"SIGHUP", SIGHUP, {}}, Case{"crash", SIGABRT, "!"}}) {
     SCOPED_TRACE(c.name);
     PtyTerminal term(kFirst, tall());
     ASSERT_TRUE(term.wait_for_row(7, "bereit"));
-    if (c.signal_number == 0) {
-      term.send(keys::kCtrlC);
+    if (!c.typed.empty()) {
+      term.send(c.typed);
     } else {
       term.signal(c.signal_number);
     }
-    EXPECT_EQ(term.wait_exit(), 128 + (c.signal_number ? c.signal_number : SIGINT));
+    EXPECT_EQ(term.wait_exit(), 128 + c.signal_number);
     expect_restored(term);
     expect_picture(term);
     EXPECT_EQ(term.cursor_row(), 26);

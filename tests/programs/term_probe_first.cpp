@@ -2,7 +2,8 @@
 // draws glyphs, colours and a blinking cell, then shows the codes of the keys
 // it reads. Keys: p changes the palette, b beeps, x starts term_probe_second,
 // m starts a program that does not exist, f plays a faulty Music string,
-// e ends.
+// ! crashes (abort), e ends.
+#include <cstdlib>
 #include <string>
 
 #include "console.h"
@@ -62,6 +63,7 @@ void run(platform::Console& con) {
     if (key == "x") con.start_program("term_probe_second");
     if (key == "m") con.start_program("term_probe_missing");
     if (key == "f") con.play_music("T999");
+    if (key == "!") std::abort();
     if (key == "e") con.end_program();
   }
 }
