@@ -262,15 +262,21 @@ void Console::idle_until_next_tick(std::int64_t tick) {
   device_.idle_until(tick_start_us(tick + 1), true, screen_);
 }
 
-// A clock reading is a dispatch point. A loop that reads the clock again
-// within the same tick, with nothing drawn in between, only waits for the
-// clock: it sleeps until the next tick instead of spinning.
+// A clock reading is a dispatch point. A loop that keeps reading the same
+// tick with nothing drawn in between only waits for the clock: it sleeps until
+// the next tick instead of spinning. One repeat is let through, because that
+// is how a wait that directly follows another one takes its start reading;
+// sleeping there would make it start a tick late.
 std::int64_t Console::read_clock() {
   dispatch_timer();
   std::int64_t tick = current_tick();
-  if (last_reading_tick_ == tick && !active_since_reading_) {
+  const bool repeat = last_reading_tick_ == tick && !active_since_reading_;
+  if (repeat && repeated_reading_) {
     idle_until_next_tick(tick);
     tick = current_tick();
+    repeated_reading_ = false;
+  } else {
+    repeated_reading_ = repeat;
   }
   last_reading_tick_ = tick;
   active_since_reading_ = false;

@@ -156,6 +156,7 @@ class Console {
   // anything was written or a key taken since that reading / the last poll.
   std::optional<std::int64_t> last_reading_tick_;
   bool active_since_reading_ = false;
+  bool repeated_reading_ = false;  // the last reading repeated the one before
   bool active_since_poll_ = false;
   void note_activity() { active_since_reading_ = active_since_poll_ = true; }
 

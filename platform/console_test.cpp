@@ -456,12 +456,15 @@ TEST_F(ConsoleTest, ClockReadsInTicks) {
   d.set_wall_time(2026, 1, 1, 0, 0, 1.0);
   Console clock(d);
   EXPECT_DOUBLE_EQ(clock.seconds_since_midnight(), 18 / 18.2);
-  // The same tick read again waits for the next one.
+  // The same tick read once more is a wait's start reading; read yet again,
+  // it waits for the next tick.
+  EXPECT_DOUBLE_EQ(clock.elapsed_seconds(), 0);
   EXPECT_DOUBLE_EQ(clock.elapsed_seconds(), 1 / 18.2);
 }
 
 TEST_F(ConsoleTest, RepeatedClockReadingsSleepTickByTick) {
   const double first = con.elapsed_seconds();
+  EXPECT_EQ(con.elapsed_seconds(), first);  // one repeat: the start of a wait
   const double second = con.elapsed_seconds();
   EXPECT_NEAR(second - first, 1 / 18.2, 1e-9);
   // A write in between means the loop is drawing: no sleep.
@@ -481,7 +484,7 @@ TEST_F(ConsoleTest, KeysWaitingDuringAClockLoopStayQueuedAndTheLoopStillSleeps) 
   const double start = con.elapsed_seconds();
   int readings = 0;
   while (con.elapsed_seconds() - start <= 1) ++readings;
-  EXPECT_LE(readings, 20);  // one reading a tick, not a spin
+  EXPECT_LE(readings, 40);  // at most two readings a tick, not a spin
   EXPECT_EQ(con.poll_key(), "a");
   EXPECT_EQ(con.poll_key(), "b");
 }

@@ -75,11 +75,6 @@ std::string input_field(Plauder& p, int column, int row, int max_length, int for
 }
 
 void pause_seconds(Plauder& p, int seconds) {
-  // A clock reading in the same tick as the previous one, with nothing written
-  // in between, sleeps to the next tick. The empty write keeps the start
-  // reading in the current tick, so that a pause right after another pause or
-  // a tone still lasts only its own length.
-  p.con.print_text("");
   const double start = p.con.elapsed_seconds();
   while (p.con.elapsed_seconds() <= start + seconds) {
   }
