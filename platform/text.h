@@ -19,6 +19,9 @@ char32_t cp437_to_unicode(std::uint8_t code);
 // The code page 437 code of `ch`, or nothing when code page 437 lacks it.
 std::optional<std::uint8_t> unicode_to_cp437(char32_t ch);
 
+// Appends the UTF-8 encoding of `ch` to `out`.
+void append_utf8(std::string& out, char32_t ch);
+
 // UTF-8 of one code page 437 code.
 std::string cp437_to_utf8(std::uint8_t code);
 

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "text.h"
+
 extern char** environ;
 
 namespace tests {
@@ -22,26 +24,6 @@ namespace tests {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string utf8(std::uint32_t code) {
-  std::string out;
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return out;
-}
 
 std::uint32_t rgb_of(const VTermScreen* screen, VTermColor colour) {
   vterm_screen_convert_color_to_rgb(screen, &colour);
@@ -321,7 +303,9 @@ std::string PtyTerminal::row_text(int row) const {
     if (c.chars[0] == 0) {
       text += ' ';
     } else if (c.chars[0] != static_cast<std::uint32_t>(-1)) {
-      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i) text += utf8(c.chars[i]);
+      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i) {
+        platform::append_utf8(text, c.chars[i]);
+      }
     }
     if (c.width > 1) column += c.width - 1;
   }
@@ -348,7 +332,9 @@ PtyCell PtyTerminal::cell(int row, int column) const {
   if (c.chars[0] == 0 || c.chars[0] == static_cast<std::uint32_t>(-1)) {
     out.text = " ";
   } else {
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i) out.text += utf8(c.chars[i]);
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i) {
+      platform::append_utf8(out.text, c.chars[i]);
+    }
   }
   out.fg_default = VTERM_COLOR_IS_DEFAULT_FG(&c.fg);
   out.bg_default = VTERM_COLOR_IS_DEFAULT_BG(&c.bg);
