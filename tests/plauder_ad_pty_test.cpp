@@ -14,7 +14,7 @@
 namespace tests {
 namespace {
 
-constexpr std::string_view kFakeTime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+constexpr std::string_view kFakeTime = QUOBBLE_LIBFAKETIME;
 constexpr int kSpeedUp = 4;
 
 PtyTerminal::Options sped_up() {
