@@ -318,6 +318,10 @@ void Console::seed_random(double seed) {
   splitmix64(rng_state_);
 }
 
+int random_int(Console& console, int count, int first) {
+  return static_cast<int>(std::floor(console.random() * count)) + first;
+}
+
 double Console::random() {
   if (const std::optional<double> draw = device_.scripted_random())
     return std::clamp(*draw, 0.0, std::nextafter(1.0, 0.0));

@@ -47,6 +47,12 @@ inline constexpr std::int64_t kWriteCellCostUs = 40;
 // Longest line read_line and read_field take.
 inline constexpr std::size_t kMaxLineLength = 255;
 
+class Console;
+
+// A random choice as every program makes it: floor(random() * count) + first,
+// each of the `count` values equally likely.
+int random_int(Console& console, int count, int first);
+
 class Console {
  public:
   // Takes over what the previous program of the chain left (screen, keys).

@@ -38,11 +38,6 @@ constexpr std::array<std::string_view, 7> kWerbung{
     "       ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄██",
 };
 
-// floor(random() * n) + k
-int random_int(platform::Console& con, int n, int k) {
-  return static_cast<int>(con.random() * n) + k;
-}
-
 // Where the chat stood when the break began. The cursor may be waiting after
 // column 80 of a row (the pending flag): cursor_row/cursor_column then report
 // column 1 of the next row, which hides whether the next write first advances

@@ -4,7 +4,6 @@
 #include "end_sequence.h"
 
 #include <array>
-#include <cmath>
 #include <string_view>
 
 #include "line_editor.h"
@@ -83,7 +82,7 @@ int dot_colour(int row) {
 }
 
 int random_column(Plauder& p, int low, int high) {
-  return static_cast<int>(std::floor(p.con.random() * (high - low + 1))) + low;
+  return platform::random_int(p.con, high - low + 1, low);
 }
 
 void draw_picture(Plauder& p) {

@@ -1,7 +1,6 @@
 #include "opening.h"
 
 #include <array>
-#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -86,7 +85,7 @@ void greet(Plauder& p) {
 
 void start_chat_clock(Plauder& p) {
   p.chat.chat_start_time = p.con.elapsed_seconds();
-  p.chat.chat_time_limit = 10 * std::floor(p.con.random() * 6) + 30;
+  p.chat.chat_time_limit = 10 * platform::random_int(p.con, 6, 0) + 30;
 }
 
 }  // namespace

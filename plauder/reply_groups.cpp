@@ -4,7 +4,6 @@
 #include "reply_groups.h"
 
 #include <array>
-#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -116,7 +115,7 @@ void format_gag(Plauder& p, std::string_view opening) {
 }  // namespace
 
 int free_draw(Plauder& p, int n) {
-  return static_cast<int>(std::floor(p.con.random() * n)) + 1;
+  return platform::random_int(p.con, n, 1);
 }
 
 int pick(Plauder& p, int& last_choice, int n) {

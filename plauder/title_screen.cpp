@@ -1,7 +1,6 @@
 #include "title_screen.h"
 
 #include <array>
-#include <cmath>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,10 +18,6 @@ using title_art::LogoLetter;
 
 constexpr int kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6,
               kLightGrey = 7, kDarkGrey = 8, kWhite = 15;
-
-int random_int(platform::Console& con, int count, int first) {
-  return static_cast<int>(std::floor(con.random() * count)) + first;
-}
 
 void draw(platform::Console& con, std::span<const ArtRow> rows) {
   for (const ArtRow& row : rows) {
