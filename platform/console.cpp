@@ -166,6 +166,8 @@ void Console::locate(std::optional<int> row, std::optional<int> column) {
 
 void Console::print_text(std::string_view text) { write_codes(utf8_to_cp437(text)); }
 
+void Console::print_codes(std::string_view cp437) { write_codes(cp437); }
+
 void Console::print_line(std::string_view text) {
   print_text(text);
   line_advance();

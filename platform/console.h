@@ -36,6 +36,14 @@ inline std::string extended_key(std::uint8_t scan_code) {
   return std::string{'\0', static_cast<char>(scan_code)};
 }
 
+// Whether a key text (poll_key's form) is an extended key.
+inline bool is_extended_key(std::string_view key) { return key.size() == 2 && key[0] == '\0'; }
+
+// The code of a key's last character: the code page 437 code of a typed
+// character (an umlaut is one character), or the scan code of an extended
+// key. 0 for the empty text; '?' for a character code page 437 lacks.
+std::uint8_t key_code(std::string_view key);
+
 // Clock ticks per second.
 inline constexpr double kTicksPerSecond = 18.2;
 
@@ -67,6 +75,9 @@ class Console {
   void set_colour(std::optional<int> foreground, std::optional<int> background = keep);
   void locate(std::optional<int> row, std::optional<int> column = keep);
   void print_text(std::string_view text);
+  // Writes code page 437 codes as they are, one cell each, like print_text.
+  void print_codes(std::string_view cp437);
+  void print_code(std::uint8_t code) { print_codes(std::string_view{reinterpret_cast<const char*>(&code), 1}); }
   void print_line(std::string_view text = {});
   void print_number(double value);
   void print_number(double value, std::string_view format);
@@ -87,6 +98,8 @@ class Console {
   std::string poll_key();
   // One character; an extended key gives NUL, then its scan code.
   std::string wait_key();
+  // Reads and discards every waiting key.
+  void flush_keys();
   // Edited input of at most kMaxLineLength characters (Left, Right, Home, End,
   // Del, Backspace, Esc clears); ends with a line advance.
   std::string read_line(std::string_view prompt);

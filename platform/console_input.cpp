@@ -20,15 +20,6 @@ std::string key_text(std::uint8_t code) {
   return cp437_to_utf8(code);
 }
 
-// The code of an ordinary key text.
-std::uint8_t key_code(const std::string& key) {
-  const auto first = static_cast<std::uint8_t>(key[0]);
-  if (key.size() == 1) return first;
-  return static_cast<std::uint8_t>(utf8_to_cp437(key)[0]);
-}
-
-bool is_extended(const std::string& key) { return key.size() == 2 && key[0] == '\0'; }
-
 // Swaps foreground and background: the look of the cell under the input
 // cursor inside the text.
 std::uint8_t inverted(std::uint8_t attr) {
@@ -38,6 +29,19 @@ std::uint8_t inverted(std::uint8_t attr) {
 }
 
 }  // namespace
+
+std::uint8_t key_code(std::string_view key) {
+  if (key.empty()) return 0;
+  if (is_extended_key(key)) return static_cast<std::uint8_t>(key[1]);
+  if (key.size() == 1) return static_cast<std::uint8_t>(key[0]);
+  const std::string codes = utf8_to_cp437(key);
+  return static_cast<std::uint8_t>(codes.back());
+}
+
+void Console::flush_keys() {
+  while (!poll_key().empty()) {
+  }
+}
 
 void Console::collect_keys() { device_.collect_keys(keys_); }
 
@@ -81,7 +85,7 @@ std::string Console::wait_key() {
     return std::string(1, scan_code);
   }
   const std::string key = take_key_blocking();
-  if (!is_extended(key)) return key;
+  if (!is_extended_key(key)) return key;
   pending_scan_ = static_cast<std::uint8_t>(key[1]);
   return std::string(1, '\0');
 }
@@ -154,7 +158,7 @@ std::string Console::edit_line() {
   render(true);
   for (;;) {
     const std::string key = take_key_blocking();
-    if (is_extended(key)) {
+    if (is_extended_key(key)) {
       switch (static_cast<std::uint8_t>(key[1])) {
         case scan::left: cursor -= cursor > 0 ? 1 : 0; break;
         case scan::right: cursor += cursor < text.size() ? 1 : 0; break;

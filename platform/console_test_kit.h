@@ -1,0 +1,135 @@
+// The test kit of the three programs, on the virtual face of the console:
+// the scripted-draw formula, a device that shows each presented frame to a
+// watcher, screen readers, and a rig that builds a fresh device, console and
+// program state for each case.
+//
+//   TEST(Gag, GoesOn) {
+//     platform::testing::Rig<auftakt::Auftakt> rig;
+//     rig.dev.script_random({platform::testing::draw(3, 25)});
+//     auto exit = rig.run([](auftakt::Auftakt& a) { auftakt::run_gag(a); });
+//     EXPECT_TRUE(rig.shows("Bitte"));
+//   }
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "console.h"
+#include "text.h"
+#include "virtual_device.h"
+
+namespace platform::testing {
+
+// The random() value that makes floor(random() * count) + first give `value`.
+constexpr double draw(int value, int count, int first = 1) {
+  return (value - first + 0.5) / count;
+}
+
+// The attribute byte of a colour pair as the console stores it (foregrounds
+// 16-31 blink).
+constexpr int attr_of(int foreground, int background) {
+  return (foreground & 0x0F) | (background << 4) | (foreground >= 16 ? 0x80 : 0);
+}
+
+// A virtual device that shows each frame the console presents to a watcher,
+// so a test can look at the screen in the middle of an effect.
+class WatchedDevice : public VirtualDevice {
+ public:
+  std::function<void(const Screen&)> watcher;
+
+  void present(const Screen& screen) override {
+    if (watcher) watcher(screen);
+    VirtualDevice::present(screen);
+  }
+};
+
+// UTF-8 text of `count` cells of a screen (a presented frame, say).
+inline std::string frame_text(const Screen& screen, int row, int column, int count) {
+  std::string text;
+  for (int c = column; c < column + count; ++c) text += cp437_to_utf8(screen.at(row, c).ch);
+  return text;
+}
+
+// All 25 rows of the console's screen, one line each.
+inline std::string screen_text(const Console& con) {
+  std::string text;
+  for (int row = 1; row <= kRows; ++row) text += row_text(con, row) + "\n";
+  return text;
+}
+
+// The first row that shows `text`, or 0.
+inline int row_of(const Console& con, std::string_view text) {
+  for (int row = 1; row <= kRows; ++row) {
+    if (row_text(con, row).find(text) != std::string::npos) return row;
+  }
+  return 0;
+}
+
+// The attributes of `count` cells of a row.
+inline std::vector<int> row_attrs(const Console& con, int row, int column = 1,
+                                  int count = kColumns) {
+  std::vector<int> attrs;
+  for (int c = column; c < column + count; ++c) attrs.push_back(con.attr_at(row, c));
+  return attrs;
+}
+
+// A fresh device, console and program state for one case. The console and
+// the program are built on first use, so that the device can be scripted
+// first (keys typed ahead, an inherited screen). `Program` is built from a
+// Console&; use Rig<void> for tests of the console alone.
+template <class Program>
+class Rig {
+ public:
+  WatchedDevice dev;
+
+  Console& con() {
+    if (!con_) con_ = std::make_unique<Console>(dev);
+    return *con_;
+  }
+  template <class P = Program>
+    requires(!std::is_void_v<P>)
+  P& program() {
+    if (!program_) program_ = std::make_unique<Program>(con());
+    return *program_;
+  }
+
+  // Runs `body` until it returns (the program then ends) or the program
+  // ends on its own; `returned` says which.
+  struct Outcome {
+    VirtualExit exit;
+    bool returned = false;
+  };
+  template <class Body>
+  Outcome run(Body&& body) {
+    Outcome outcome;
+    outcome.exit = run_virtual([&] {
+      if constexpr (std::is_void_v<Program>) {
+        body(con());
+      } else {
+        body(program());
+      }
+      outcome.returned = true;
+      con().end_program();
+    });
+    return outcome;
+  }
+
+  std::string screen() { return screen_text(con()); }
+  bool shows(std::string_view text) { return screen().find(text) != std::string::npos; }
+  int row_of(std::string_view text) { return testing::row_of(con(), text); }
+  std::string row(int r) { return row_text(con(), r); }
+  std::string cells(int r, int column, int count) { return cells_text(con(), r, column, count); }
+
+ private:
+  struct Empty {};
+  std::unique_ptr<Console> con_;
+  std::unique_ptr<std::conditional_t<std::is_void_v<Program>, Empty, Program>> program_;
+};
+
+}  // namespace platform::testing
