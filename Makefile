@@ -1,12 +1,14 @@
 # make run     builds a release build and starts the system in this terminal
 # make test    builds everything and runs every test
 # make install installs the three programs side by side (PREFIX=/usr/local)
+# make package builds a Debian package of them (in build-package/)
 BUILD ?= build
 TEST_BUILD ?= build-test
+PACKAGE_BUILD ?= build-package
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-.PHONY: run build test install bench clean
+.PHONY: run build test install package bench clean
 
 run: build
 	$(BUILD)/bin/$(shell test -x $(BUILD)/bin/quobble && echo quobble || echo plauder)
@@ -25,8 +27,15 @@ test:
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+package:
+	scripts/install-deps.sh --package
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUOBBLE_TESTS=OFF -DQUOBBLE_BENCHMARKS=OFF
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	@echo "Install it with: sudo apt install ./$$(ls $(PACKAGE_BUILD)/*.deb)"
+
 bench: test
 	for b in $(TEST_BUILD)/bin/*_bench; do $$b; done
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(PACKAGE_BUILD)

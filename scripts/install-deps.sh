@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for building (and, with
-# --test, for testing). Says what it installs before it does; uses sudo when
-# not run as root.
+# --package, for building the Debian package; with --test, for testing, which
+# builds the package too). Says what it installs before it does; uses sudo
+# when not run as root.
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev)
-if [[ "${1:-}" == "--test" ]]; then
-  packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime)
-fi
+# dpkg-shlibdeps (dpkg-dev) and file find the package's run-time libraries.
+package_tools=(dpkg-dev file)
+case "${1:-}" in
+  --package) packages+=("${package_tools[@]}") ;;
+  --test)
+    packages+=("${package_tools[@]}")
+    packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime)
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -20,6 +27,10 @@ done
 echo "Installing the missing packages: ${missing[*]}"
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null; then
+    echo "Run this as root (or install sudo) to install them." >&2
+    exit 1
+  fi
   sudo=(sudo)
 fi
 "${sudo[@]}" apt-get update -qq

@@ -1,0 +1,100 @@
+// The Debian package that `make package` builds: built here from the test
+// build with the same install rules, then read back with dpkg-deb and
+// unpacked into a scratch root.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+
+#include "scratch_install.h"
+
+namespace tests {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DebianPackage : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    output_ = new ScratchDirectory("quobble_package");
+    CommandResult built = run_command(shell_quote(QUOBBLE_CPACK_COMMAND) + " -G DEB --config " +
+                                      shell_quote(std::string(QUOBBLE_BUILD_DIR) +
+                                                  "/CPackConfig.cmake") +
+                                      " -B " + shell_quote(output_->path()));
+    build_log_ = built.output;
+    for (const auto& entry : fs::directory_iterator(output_->path())) {
+      if (entry.path().extension() == ".deb") deb_ = entry.path().string();
+    }
+  }
+  static void TearDownTestSuite() {
+    delete output_;
+    output_ = nullptr;
+  }
+  void SetUp() override { ASSERT_FALSE(deb_.empty()) << build_log_; }
+
+  static std::string field(const std::string& name) {
+    CommandResult result = run_command("dpkg-deb -f " + shell_quote(deb_) + " " + name);
+    EXPECT_EQ(result.status, 0) << result.output;
+    std::string value = result.output;
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
+
+  static inline ScratchDirectory* output_ = nullptr;
+  static inline std::string deb_;
+  static inline std::string build_log_;
+};
+
+TEST_F(DebianPackage, NamesItselfAndDeclaresItsRuntimeLibraries) {
+  EXPECT_EQ(field("Package"), "quobble");
+  EXPECT_EQ(field("Section"), "games");
+  EXPECT_FALSE(field("Description").empty());
+  EXPECT_FALSE(field("Maintainer").empty());
+  // Found by dpkg-shlibdeps in the programs: each with a least version.
+  const std::string depends = field("Depends");
+  for (const char* library : {"libc6", "libstdc++6", "libsdl2-2.0-0"}) {
+    EXPECT_TRUE(std::regex_search(depends, std::regex(std::string("(^|, )") +
+                                                      std::regex_replace(library, std::regex(R"([+.])"), R"(\$&)") +
+                                                      R"( \(>= [0-9])")))
+        << library << " in: " << depends;
+  }
+}
+
+TEST_F(DebianPackage, UnpacksTheProgramsManualAndNotice) {
+  ScratchDirectory root("quobble_root");
+  CommandResult unpacked = run_command("dpkg-deb -x " + shell_quote(deb_) + " " +
+                                       shell_quote(root.path()));
+  ASSERT_EQ(unpacked.status, 0) << unpacked.output;
+  const fs::path usr = fs::path(root.path()) / "usr";
+  for (const std::string& program : built_programs()) {
+    EXPECT_EQ(::access((usr / "bin" / program).c_str(), X_OK), 0) << program;
+  }
+  CommandResult page = run_command("gzip -dc " + shell_quote((usr / "share/man/man6/quobble.6.gz").string()));
+  EXPECT_EQ(page.status, 0);
+  EXPECT_NE(page.output.find(".SH NAME"), std::string::npos) << page.output;
+  EXPECT_NE(page.output.find("SDL_AUDIODRIVER=dummy"), std::string::npos);
+  for (const char* sibling : {"auftakt", "plauder"}) {
+    CommandResult link =
+        run_command("gzip -dc " + shell_quote((usr / "share/man/man6" / (std::string(sibling) + ".6.gz")).string()));
+    EXPECT_EQ(link.output, ".so man6/quobble.6\n") << sibling;
+  }
+  EXPECT_TRUE(fs::is_regular_file(usr / "share/doc/quobble/copyright"));
+
+  // Nothing else: no test programs, nothing outside /usr.
+  CommandResult listing = run_command("dpkg-deb -c " + shell_quote(deb_));
+  ASSERT_EQ(listing.status, 0);
+  EXPECT_EQ(listing.output.find("term_probe"), std::string::npos) << listing.output;
+  EXPECT_FALSE(std::regex_search(listing.output, std::regex(R"( \./(?!usr/))"))) << listing.output;
+}
+
+TEST_F(DebianPackage, AptCanInstallItHere) {
+  CommandResult simulated = run_command("apt-get install --simulate " + shell_quote(deb_));
+  EXPECT_EQ(simulated.status, 0) << simulated.output;
+  EXPECT_NE(simulated.output.find("Inst quobble"), std::string::npos) << simulated.output;
+}
+
+}  // namespace
+}  // namespace tests
