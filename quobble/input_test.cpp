@@ -1,0 +1,216 @@
+#include "input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "colours.h"
+#include "console_test_kit.h"
+#include "prompt.h"
+#include "quobble.h"
+
+namespace quobble {
+namespace {
+
+namespace colour = platform::colour;
+namespace scan = platform::scan;
+using platform::extended_key;
+using platform::VirtualExit;
+using platform::testing::attr_of;
+using platform::testing::Rig;
+
+constexpr double kTick = 1 / platform::kTicksPerSecond;
+using Keys = std::vector<std::string>;
+
+// --- wait_or_key -------------------------------------------------------------
+
+struct WaitCase {
+  const char* name;
+  double seconds;
+  int key_code;
+  std::vector<std::pair<double, std::string>> keys;
+  double ends_at;  // virtual seconds, within two clock ticks
+};
+
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
+class WaitOrKey : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(WaitOrKey, EndsAfterItsTimeOrAtItsKeyAndConsumesTheRest) {
+  const WaitCase& c = GetParam();
+  Rig<Quobble> rig;
+  for (const auto& [at, key] : c.keys) rig.dev.key_at(at, key);
+  const auto outcome = rig.run([&](Quobble& q) { wait_or_key(q, c.seconds, c.key_code); });
+  ASSERT_TRUE(outcome.returned);
+  EXPECT_GE(rig.dev.now_seconds(), c.ends_at);
+  EXPECT_LT(rig.dev.now_seconds(), c.ends_at + 2 * kTick);
+  EXPECT_TRUE(rig.dev.keys_left().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WaitOrKey,
+    ::testing::Values(
+        WaitCase{"OtherKeysAreLostEnterEndsIt", 3, 13, {{0.5, "x"}, {1.0, "\r"}}, 1.0},
+        WaitCase{"WithoutItsKeyItRunsItsTime", 3, 13, {{0.5, "x"}, {0.6, "\x1b"}}, 3.0},
+        WaitCase{"KeyCodeZeroIgnoresEnter", 1, 0, {{0.5, "\r"}}, 1.0},
+        // The cursor key Left has the scan code of K; only the letter ends it.
+        WaitCase{"ExtendedKeysNeverEndIt", 2, 'K', {{0.3, extended_key(scan::left)}, {0.9, "K"}},
+                 0.9},
+        WaitCase{"NoTimeLimitWaitsForTheKey", 0, 13, {{40.0, "\r"}}, 40.0}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(WaitOrKeyClock, AWaitAcrossMidnightEndsAfterItsLength) {
+  Rig<Quobble> rig;
+  rig.dev.set_wall_time(2026, 12, 31, 23, 59, 59.5);
+  rig.dev.set_time_limit(60);
+  const auto outcome = rig.run([](Quobble& q) { wait_or_key(q, 2, 0); });
+  ASSERT_TRUE(outcome.returned);
+  EXPECT_NEAR(rig.dev.now_seconds(), 2.0, 2 * kTick);
+}
+
+// --- command_field -----------------------------------------------------------
+
+constexpr int kRow = 23, kColumn = 11, kLength = 64;
+
+// Keys one after another from 0.5 s on, 0.05 s apart.
+void script_keys(Rig<Quobble>& rig, const std::vector<std::string>& keys) {
+  double at = 0.5;
+  for (const std::string& key : keys) {
+    rig.dev.key_at(at, key);
+    at += 0.05;
+  }
+}
+
+std::vector<std::string> keys_of(std::string_view text) {
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t n = 1;
+    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    keys.emplace_back(text.substr(i, n));
+    i += n;
+  }
+  return keys;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const std::string kLeft = extended_key(scan::left), kRight = extended_key(scan::right),
+                  kHome = extended_key(scan::home), kEnd = extended_key(scan::end),
+                  kDel = extended_key(scan::del), kUp = extended_key(scan::up),
+                  kDown = extended_key(scan::down), kF1 = extended_key(scan::f1);
+
+struct FieldCase {
+  const char* name;
+  std::vector<std::string> keys;  // Enter follows
+  std::string text;
+};
+
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandField : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(CommandField, ReturnsTheTextAndLeavesItPlainOnScreen) {
+  const FieldCase& c = GetParam();
+  Rig<Quobble> rig;
+  rig.dev.type_ahead("dir\r");  // thrown away before the field reads
+  script_keys(rig, c.keys + Keys{"\r"});
+  std::string text;
+  const auto outcome = rig.run([&](Quobble& q) {
+    text = command_field(q, kRow, kColumn, kLength, colour::light_grey, colour::black,
+                         kCommandCharacters);
+  });
+  ASSERT_TRUE(outcome.returned);
+  EXPECT_EQ(text, c.text);
+  EXPECT_EQ(rig.cells(kRow, kColumn, kLength), c.text + std::string(kLength - c.text.size(), ' '));
+  for (int column = kColumn; column < kColumn + kLength; ++column)
+    EXPECT_EQ(rig.con().attr_at(kRow, column), attr_of(colour::light_grey, colour::black)) << column;
+}
+
+const std::string k64 = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.:";
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, CommandField,
+    ::testing::Values(
+        FieldCase{"BackspaceBeforeTheCursor", keys_of("ABC") + Keys{kLeft, kLeft, "\b"}, "BC"},
+        FieldCase{"DelUnderTheCursor", keys_of("ABC") + Keys{kLeft, kLeft, kDel}, "AC"},
+        FieldCase{"BackspaceAtTheEnd", keys_of("ABC\b\bX"), "AX"},
+        FieldCase{"BackspaceOnTheFirstCharacterDoesNothing",
+                  keys_of("ABC") + Keys{kHome, "\b"}, "ABC"},
+        FieldCase{"BackspaceAndDelOnEmptyDoNothing", {"\b", kDel, "\b", "a"}, "a"},
+        FieldCase{"DelBehindTheEndDoesNothing", keys_of("AB") + Keys{kDel}, "AB"},
+        FieldCase{"InsertsAtTheCursor",
+                  keys_of("BD") + Keys{kHome, "A", kRight, "C", kEnd, "E"}, "ABCDE"},
+        FieldCase{"LeftStopsAtTheStartRightAtTheEnd",
+                  keys_of("b") + Keys{kLeft, kLeft, "a", kRight, kRight, kRight, "c"},
+                  "abc"},
+        FieldCase{"UpDownAndOtherExtendedKeysAreIgnored",
+                  keys_of("AB") + Keys{kUp, kDown, kF1, "C"}, "ABC"},
+        FieldCase{"EscEmptiesTheField", keys_of("ABC") + Keys{kLeft, "\x1b", "X"}, "X"},
+        FieldCase{"UmlautsHyphenAndPunctuationAreRefusedABlankIsTaken",
+                  keys_of("aä-Ö!ß, b\t/"), "a b"},
+        FieldCase{"CursorKeyLettersAreLetters", keys_of("KMHPGOSkmhpgos"), "KMHPGOSkmhpgos"},
+        FieldCase{"BlanksAroundAreKept", keys_of("  format c:  "), "  format c:  "},
+        FieldCase{"BackslashIsAllowed", keys_of("cd \\"), "cd \\"},
+        FieldCase{"AFullFieldTakesNoMore", keys_of(k64 + "XYZ"), k64},
+        FieldCase{"ASixtyFifthCharacterCannotBeInsertedEither",
+                  keys_of(k64) + Keys{kHome, "X"}, k64}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// The field while it is being edited: the run stops at the time limit with
+// the field still reading keys.
+struct Editing {
+  Rig<Quobble> rig;
+  explicit Editing(const std::vector<std::string>& keys) {
+    script_keys(rig, keys);
+    rig.dev.set_time_limit(10);
+    const auto outcome = rig.run([](Quobble& q) {
+      command_field(q, kRow, kColumn, kLength, colour::light_grey, colour::black,
+                    kCommandCharacters);
+    });
+    EXPECT_EQ(outcome.exit.kind, VirtualExit::Kind::time_limit);
+  }
+  // Columns of the field shown inverse (the cursor).
+  std::vector<int> inverse_columns() {
+    std::vector<int> columns;
+    for (int column = kColumn; column < kColumn + kLength; ++column) {
+      if (rig.con().attr_at(kRow, column) == attr_of(colour::black, colour::light_grey))
+        columns.push_back(column);
+    }
+    return columns;
+  }
+};
+
+TEST(CommandFieldScreen, AnEmptyFieldShowsABlockCursor) {
+  for (const auto& keys : {std::vector<std::string>{}, keys_of("ABC") + Keys{"\x1b"}}) {
+    Editing field(keys);
+    EXPECT_EQ(field.rig.cells(kRow, kColumn, kLength), "█" + std::string(kLength - 1, ' '));
+    EXPECT_EQ(field.rig.con().attr_at(kRow, kColumn), attr_of(colour::light_grey, colour::black));
+    EXPECT_TRUE(field.inverse_columns().empty());
+  }
+}
+
+TEST(CommandFieldScreen, TheCursorIsTheCellUnderItShownInverse) {
+  Editing on_b(keys_of("ABC") + Keys{kLeft, kLeft});
+  EXPECT_EQ(on_b.rig.cells(kRow, kColumn, 4), "ABC ");
+  EXPECT_EQ(on_b.inverse_columns(), std::vector{kColumn + 1});
+
+  Editing at_end(keys_of("ABC"));
+  EXPECT_EQ(at_end.inverse_columns(), std::vector{kColumn + 3});
+
+  Editing last_cell(keys_of(k64.substr(0, 63)));
+  EXPECT_EQ(last_cell.inverse_columns(), std::vector{kColumn + 63});
+
+  // A full field with the cursor behind it shows no cursor, also after a
+  // refused 65th character, and nothing is written beyond column 74.
+  Editing full(keys_of(k64 + "X"));
+  EXPECT_EQ(full.rig.cells(kRow, kColumn, kLength), k64);
+  EXPECT_TRUE(full.inverse_columns().empty());
+  EXPECT_EQ(full.rig.cells(kRow, kColumn + kLength, 1), " ");
+}
+
+}  // namespace
+}  // namespace quobble

@@ -1,0 +1,6 @@
+#include "quobble.h"
+#include "terminal.h"
+
+int main() {
+  return platform::run_in_terminal([](platform::Console& console) { quobble::run(console); });
+}

@@ -1,0 +1,26 @@
+#include "quobble.h"
+
+#include "boot.h"
+#include "colours.h"
+#include "prompt.h"
+#include "window.h"
+
+namespace quobble {
+
+void run(platform::Console& console) {
+  Quobble q(console);
+  console.set_text_mode();
+  console.seed_random(console.seconds_since_midnight());
+  // Rows 1-24 turn blue around the black window; row 25 keeps what was there.
+  console.set_colour(platform::keep, platform::colour::blue);
+  console.clear_screen();
+  draw_window(q, "Quobble-DOS", platform::colour::black);
+  show_logo(q);
+  show_bios_screen(q);
+  run_prompt(q);
+  // The window is rows 1-25 now: the whole screen turns black.
+  console.clear_screen();
+  console.end_program();
+}
+
+}  // namespace quobble
