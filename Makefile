@@ -11,7 +11,7 @@ JOBS ?= $(shell nproc)
 .PHONY: run build test install package bench clean
 
 run: build
-	$(BUILD)/bin/$(shell test -x $(BUILD)/bin/quobble && echo quobble || echo plauder)
+	$(BUILD)/bin/quobble
 
 build:
 	scripts/install-deps.sh
