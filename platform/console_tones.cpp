@@ -21,10 +21,12 @@ constexpr std::int64_t kUsPerUnit = 1'000'000 / kUnitsPerSecond;
 
 // A foreground tone is queued when the one before it has ended, and a real
 // clock wakes a little late for that. An entry queued that shortly after the
-// last one ended starts where it ended, as the sound device plays it: the late
-// wake-ups of a long sweep of short tones would otherwise add up until the
-// device runs dry between two tones.
+// last one ended starts where it ended, as the sound device plays it.
 constexpr std::int64_t kJoinSlackUs = 1'000;
+// Later than that it still joins while the device has sound queued (its
+// lead is not used up yet), so late wake-ups never add up to a dry gap in a
+// sweep of short tones. The device's lead bounds how far back it joins.
+constexpr std::int64_t kJoinLimitUs = kSoundLeadUnits * kUsPerUnit;
 
 }  // namespace
 
@@ -84,8 +86,11 @@ void Console::queue_tone(const Tone& tone) {
   drop_played_tones();
   if (tone_ends_us_.size() >= kToneQueueCapacity) wait_for_tones_until(tone_ends_us_.front());
   const std::int64_t now = device_.now_us();
-  // Behind the last entry while it plays (or has only just ended), else now.
-  const bool joins = last_tone_end_us_ && *last_tone_end_us_ >= now - kJoinSlackUs;
+  // Behind the last entry while it plays (or while the device still plays
+  // what came before), else now.
+  const bool joins = last_tone_end_us_ &&
+                     (*last_tone_end_us_ >= now - kJoinSlackUs ||
+                      (*last_tone_end_us_ >= now - kJoinLimitUs && device_.sound().has_queued_sound()));
   const std::int64_t start = joins ? *last_tone_end_us_ : now;
   last_tone_end_us_ = start + tone.units * kUsPerUnit;
   tone_ends_us_.push_back(*last_tone_end_us_);

@@ -84,6 +84,13 @@ class SdlSoundSink : public ToneSink {
 
   void beep() override { play({kBeepFrequency, kBeepUnits}); }
 
+  bool has_queued_sound() override {
+    SDL_LockAudioDevice(device_);
+    const bool queued = synth_.queued_samples() > 0;
+    SDL_UnlockAudioDevice(device_);
+    return queued;
+  }
+
  private:
   // Runs on SDL's audio thread with the device locked.
   static void fill(void* userdata, Uint8* stream, int bytes) {

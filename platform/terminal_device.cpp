@@ -169,16 +169,19 @@ std::int64_t monotonic_us() {
 }
 
 // The sound of a machine without a sound device: silence, and the beep as
-// the terminal's bell.
+// the terminal's bell. It keeps the time a device would play, so the tone
+// queue's timings do not depend on the device.
 class BellSink : public ToneSink {
  public:
   explicit BellSink(TerminalDevice& device) : device_(device) {}
-  void play(const Tone&) override {}
-  void stop() override {}
+  void play(const Tone& tone) override { playout_.play(device_.now_us(), tone.units); }
+  void stop() override { playout_.stop(); }
   void beep() override { device_.ring_bell(); }
+  bool has_queued_sound() override { return playout_.busy(device_.now_us()); }
 
  private:
   TerminalDevice& device_;
+  PlayoutModel playout_{kSoundLeadUnits};
 };
 
 std::string own_directory() {

@@ -72,6 +72,32 @@ class ToneSink {
   virtual void stop() = 0;
   // The console's alert beep (queued behind what is playing).
   virtual void beep() = 0;
+  // True while the device still has sound queued that it has not played
+  // yet: an entry queued now then follows the last one without a gap.
+  virtual bool has_queued_sound() = 0;
+};
+
+// Where a device that plays entries back to back stands: it starts a run of
+// sound after `lead_units` of silence (so that the entries that follow in
+// real time arrive before they are needed) and is busy until the last entry
+// has played. A sink without a real device answers has_queued_sound from it,
+// so the tone queue keeps the same timings with or without sound.
+class PlayoutModel {
+ public:
+  explicit PlayoutModel(int lead_units) : lead_us_(lead_units * (1'000'000 / kUnitsPerSecond)) {}
+  void play(std::int64_t now_us, int units) {
+    if (units <= 0) return;
+    if (end_us_ <= now_us) end_us_ = now_us + lead_us_;
+    end_us_ += units * (1'000'000 / kUnitsPerSecond);
+  }
+  void stop() { end_us_ = 0; }
+  bool busy(std::int64_t now_us) const { return end_us_ > now_us; }
+  // When the last entry will have played (0 before the first).
+  std::int64_t end_us() const { return end_us_; }
+
+ private:
+  std::int64_t lead_us_;
+  std::int64_t end_us_ = 0;
 };
 
 // beep sounds 800 Hz for a quarter of a second.

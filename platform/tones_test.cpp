@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -72,32 +73,40 @@ TEST_F(ToneQueue, ForegroundToneWaitsForTheTonesBeforeIt) {
   EXPECT_EQ(dev_.tones()[1].tone, (Tone{4000, 22}));
 }
 
-// A real clock: every wait ends a little after its deadline.
-class LateWakingDevice : public VirtualDevice {
- public:
-  void idle_until(std::int64_t deadline_us, bool wake_on_key, const Screen& screen) override {
-    VirtualDevice::idle_until(deadline_us + kLateUs, wake_on_key, screen);
-  }
-  static constexpr std::int64_t kLateUs = 100;
-};
+// A busy machine: every wait that ends by time wakes this late.
+class ToneQueueOnALateClock : public testing::TestWithParam<double> {};
 
-TEST(ToneQueueOnARealClock, LateWakeUpsDoNotAddUpInASweep) {
-  LateWakingDevice dev;
+TEST_P(ToneQueueOnALateClock, ASweepOfOneUnitTonesNeverRunsTheDeviceDry) {
+  const double late_ms = GetParam();
+  VirtualDevice dev;
+  dev.set_wake_lateness(late_ms / 1000.0);
   Console con(dev);
   const std::int64_t start = dev.now_us();
   for (int i = 0; i < 400; ++i) con.play_tone(6000 + 35 * i, 0.03);
-  // The sound device plays the 400 one-unit tones back to back; the queue
-  // keeps their pace, late only by the last wake-up.
-  EXPECT_EQ(dev.now_us() - start, 399 * 2500 + LateWakingDevice::kLateUs);
-  // A tone queued after a real pause (drawing a row takes over 3 ms) starts
-  // when it is queued.
-  con.play_music("L64C");
-  con.print_text(std::string(80, 'x'));
-  const std::int64_t before = dev.now_us();
-  con.play_tone(1000, 1);
-  EXPECT_EQ(dev.now_us(), before);
-  con.play_tone(1000, 1);
-  EXPECT_EQ(dev.now_us() - before, 22 * 2500 + LateWakingDevice::kLateUs);
+  const std::vector<RecordedTone>& tones = dev.tones();
+  ASSERT_EQ(tones.size(), 400u);
+  // A device plays them back to back after its lead: each must arrive before
+  // the one ahead of it has played out.
+  const std::int64_t device_start = tones[0].at_us + kSoundLeadUnits * 2500;
+  for (std::size_t i = 1; i < tones.size(); ++i)
+    ASSERT_LE(tones[i].at_us, device_start + static_cast<std::int64_t>(i) * 2500) << "tone " << i;
+  // The sweep keeps its pace: one unit a tone, late by a wake-up at most.
+  const std::int64_t took = dev.now_us() - start;
+  EXPECT_GE(took, 399 * 2500);
+  EXPECT_LE(took, 399 * 2500 + std::llround(late_ms * 1000) + 2500);
+}
+
+INSTANTIATE_TEST_SUITE_P(WakeUpLateness, ToneQueueOnALateClock, testing::Values(0.5, 3.0, 10.0));
+
+TEST_F(ToneQueue, ATonePlayedAfterTheDeviceRanDryStartsWhenQueued) {
+  con_.play_music("L64C");
+  // Longer than the device's lead: it has played everything.
+  dev_.idle_until(dev_.now_us() + 50 * kMs, false, con_.screen());
+  const std::int64_t before = dev_.now_us();
+  con_.play_tone(1000, 1);
+  EXPECT_EQ(dev_.now_us(), before);
+  con_.play_tone(1000, 1);
+  EXPECT_EQ(dev_.now_us() - before, 22 * 2500);
 }
 
 TEST_F(ToneQueue, BackgroundTonesQueueWithoutWaiting) {

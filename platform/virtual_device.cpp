@@ -55,14 +55,24 @@ std::vector<std::uint8_t> key_codes(std::string_view text) {
   return codes;
 }
 
+// Records what is queued and plays it out as a real device would, behind
+// the same lead.
 class RecordingSink : public ToneSink {
  public:
   explicit RecordingSink(const std::int64_t& now_us) : now_us_(now_us) {}
-  void play(const Tone& tone) override { tones_.push_back({now_us_, tone}); }
-  void stop() override { ++stops_; }
+  void play(const Tone& tone) override {
+    tones_.push_back({now_us_, tone});
+    playout_.play(now_us_, tone.units);
+  }
+  void stop() override {
+    ++stops_;
+    playout_.stop();
+  }
   void beep() override { ++beeps_; }
+  bool has_queued_sound() override { return playout_.busy(now_us_); }
 
   const std::int64_t& now_us_;
+  PlayoutModel playout_{kSoundLeadUnits};
   std::vector<RecordedTone> tones_;
   int stops_ = 0;
   int beeps_ = 0;
@@ -80,6 +90,7 @@ struct VirtualDevice::State {
   std::optional<Screen> inherited_screen;
   std::deque<double> random_draws;
   RecordingSink sink{now_us};
+  std::int64_t wake_lateness_us = 0;
   int frames = 0;
   Screen last_screen;
   KeyQueue keys_left;
@@ -118,6 +129,10 @@ void VirtualDevice::script_random(std::vector<double> draws) {
 }
 
 void VirtualDevice::set_time_limit(double seconds) { state_->time_limit_us = to_us(seconds); }
+
+void VirtualDevice::set_wake_lateness(double seconds) {
+  state_->wake_lateness_us = to_us(seconds);
+}
 
 void VirtualDevice::inherit_screen(const Screen& screen) { state_->inherited_screen = screen; }
 
@@ -170,6 +185,9 @@ void VirtualDevice::idle_until(std::int64_t deadline_us, bool wake_on_key, const
     s.now_us = std::max(s.now_us, s.time_limit_us);
     throw VirtualExit{VirtualExit::Kind::time_limit, {}};
   }
+  // A wait that ends by time ends late on a slow machine; a key still wakes
+  // it when the key arrives.
+  if (target == deadline_us) target += s.wake_lateness_us;
   s.now_us = std::max(s.now_us, target);
 }
 

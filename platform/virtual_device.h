@@ -58,6 +58,9 @@ class VirtualDevice : public Device {
   // A run that would idle past this virtual time (default one hour) ends
   // with VirtualExit::time_limit.
   void set_time_limit(double seconds);
+  // Every wait that ends by time wakes this much after its deadline, as on
+  // a busy machine (default 0).
+  void set_wake_lateness(double seconds);
   // The screen the previous program of the chain left.
   void inherit_screen(const Screen& screen);
 
