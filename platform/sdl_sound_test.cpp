@@ -126,6 +126,26 @@ TEST_F(SdlDiskDevice, ShortTonesPushedOneByOneJoinWithoutGaps) {
   EXPECT_LT(longest_quiet, 6u);
 }
 
+TEST_F(SdlDiskDevice, ToneCutAtOnceStillReachesTheDeviceAsAClick) {
+  std::unique_ptr<ToneSink> sink = open_sound_device();
+  ASSERT_NE(sink, nullptr);
+  // play_tone(400, 0.1) and at once play_tone(0, 0).
+  sink->play({400, 2});
+  sink->stop();
+  const std::vector<float> s = samples_when_done(2000);
+  sink.reset();
+  const Span span = sounding_span(s);
+  ASSERT_TRUE(span.found);
+  const std::size_t length = span.last - span.first + 1;
+  EXPECT_GE(length, 60u);
+  EXPECT_LE(length, static_cast<std::size_t>(SquareSynth::kClickSamples));
+  // Ramped in, not a step.
+  EXPECT_LT(std::fabs(s[span.first]), 0.05f);
+  float loudest = 0.0f;
+  for (std::size_t i = span.first; i <= span.last; ++i) loudest = std::max(loudest, std::fabs(s[i]));
+  EXPECT_GT(loudest, 0.1f);
+}
+
 TEST(SdlSoundDevice, NoDeviceMeansNullAndNothingPrinted) {
   ::setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
   testing::internal::CaptureStderr();

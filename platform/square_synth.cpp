@@ -40,6 +40,8 @@ struct SquareSynth::Impl {
   struct Entry {
     int freq_hz;
     std::int64_t samples_left;
+    std::int64_t samples = 0;  // its whole length
+    bool lead = false;         // the silence before a run of live entries
   };
 
   std::deque<Entry> queue;
@@ -154,18 +156,40 @@ SquareSynth& SquareSynth::operator=(SquareSynth&&) noexcept = default;
 void SquareSynth::push(const Tone& tone) {
   if (tone.units <= 0) return;
   const std::int64_t samples = static_cast<std::int64_t>(tone.units) * kSamplesPerUnit;
-  impl_->queue.push_back({std::max(tone.freq_hz, 0), samples});
+  impl_->queue.push_back({std::max(tone.freq_hz, 0), samples, samples});
   impl_->queued += samples;
 }
 
 void SquareSynth::push_live(const Tone& tone, int lead_units) {
-  if (impl_->queued == 0) push({0, lead_units});
+  if (impl_->queued == 0 && lead_units > 0) {
+    const std::int64_t samples = static_cast<std::int64_t>(lead_units) * kSamplesPerUnit;
+    impl_->queue.push_back({0, samples, samples, true});
+    impl_->queued += samples;
+  }
   push(tone);
 }
 
 void SquareSynth::clear() {
-  impl_->queue.clear();
+  // A tone cut as soon as it was queued has not sounded yet (the lead is
+  // still playing) or has only just begun: it still gets a short ramped
+  // burst, so that a tone cut at once is heard as a click.
+  std::deque<Impl::Entry>& queue = impl_->queue;
+  std::size_t cut = 0;
+  while (cut < queue.size() && queue[cut].lead) ++cut;
+  std::int64_t burst = 0;
+  int burst_hz = 0;
+  if (cut < queue.size() && audible(queue[cut].freq_hz)) {
+    const Impl::Entry& tone = queue[cut];
+    const std::int64_t played = tone.samples - tone.samples_left;
+    burst = std::min(tone.samples, kClickSamples) - played;
+    burst_hz = tone.freq_hz;
+  }
+  queue.clear();
   impl_->queued = 0;
+  if (burst > 0) {
+    queue.push_back({burst_hz, burst, burst});
+    impl_->queued = burst;
+  }
 }
 
 bool SquareSynth::idle() const { return impl_->queue.empty() && impl_->gain <= 0.0f; }

@@ -166,6 +166,50 @@ TEST(SquareSynth, ClearSilencesWithinTheRamp) {
   EXPECT_TRUE(synth.idle());
 }
 
+// What is left of the sound when the queue is cleared right after a live
+// tone was queued, in samples with sound.
+struct CutCase {
+  const char* name;
+  std::vector<Tone> before;  // queued live ahead of the cut tone
+  std::size_t rendered_first;  // samples rendered before the cut
+  std::size_t min_sounding, max_sounding;
+};
+
+class SquareSynthCut : public testing::TestWithParam<CutCase> {};
+
+TEST_P(SquareSynthCut, ATrueToneCutAtOnceIsAClick) {
+  const CutCase& c = GetParam();
+  SquareSynth synth;
+  for (const Tone& tone : c.before) synth.push_live(tone, 9);
+  synth.push_live({400, 2}, 9);
+  render(synth, c.rendered_first);
+  synth.clear();
+  const std::vector<float> s = render(synth, 2000);
+  std::size_t sounding = 0, first = s.size();
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == 0.0f) continue;
+    ++sounding;
+    first = std::min(first, i);
+  }
+  EXPECT_GE(sounding, c.min_sounding);
+  EXPECT_LE(sounding, c.max_sounding);
+  // A burst that had not begun yet ramps in: it starts soft.
+  if (sounding > 0 && c.rendered_first < 9 * 120) {
+    EXPECT_LT(std::fabs(s[first]), 0.05f);
+  }
+  EXPECT_TRUE(synth.idle());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SquareSynthCut,
+    testing::Values(CutCase{"BehindTheLead", {}, 0, 100, 120},
+                    CutCase{"HalfwayThroughTheLead", {}, 500, 100, 120},
+                    CutCase{"JustBegun", {}, 9 * 120 + 40, 60, 80},
+                    // A tone behind a rest of the music has not been cut
+                    // short: it was never due yet.
+                    CutCase{"BehindARest", {{0, 20}}, 0, 0, 0}),
+    [](const testing::TestParamInfo<CutCase>& param_info) { return param_info.param.name; });
+
 TEST(SquareSynth, LiveToneStartingARunWaitsOutTheLead) {
   SquareSynth synth;
   synth.push_live({1000, 1}, 9);

@@ -118,6 +118,9 @@ class SquareSynth {
   static constexpr int kSamplesPerUnit = kSampleRate / kUnitsPerSecond;
   // Length of the level ramp where a tone starts or stops (about 0.7 ms).
   static constexpr int kRampSamples = 32;
+  // What is left of a tone cut as soon as it started: one unit, ramped in
+  // and out.
+  static constexpr std::int64_t kClickSamples = kSamplesPerUnit;
   // Peak level of a plain square wave (of full scale).
   static constexpr float kLevel = 0.3f;
 
@@ -133,6 +136,8 @@ class SquareSynth {
   // it in real time reach the synth before its output needs them.
   void push_live(const Tone& tone, int lead_units);
   // Forgets everything queued; a sounding tone fades out within kRampSamples.
+  // A tone that has not sounded yet behind the lead, or has sounded for less
+  // than kClickSamples, still plays to kClickSamples in all: a click.
   void clear();
   // True when nothing is queued and the output has come to rest.
   bool idle() const;
