@@ -312,6 +312,18 @@ std::string Console::time_text() {
   return buffer;
 }
 
+void Console::wait_frame(double seconds) {
+  dispatch_timer();
+  const std::int64_t now = device_.now_us();
+  const std::int64_t interval = std::llround(std::max(seconds, 0.0) * 1e6);
+  std::int64_t slot = frame_slot_us_ ? *frame_slot_us_ + interval : now;
+  // A frame that ran late starts the next slot where it is, without making
+  // up for the lost time with frames in a rush.
+  if (slot < now) slot = now;
+  device_.idle_until(slot, false, screen_);
+  frame_slot_us_ = slot;
+}
+
 void Console::seed_random(double seed) {
   std::uint64_t bits = 0;
   static_assert(sizeof bits == sizeof seed);

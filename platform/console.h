@@ -47,10 +47,22 @@ std::uint8_t key_code(std::string_view key);
 // Clock ticks per second.
 inline constexpr double kTicksPerSecond = 18.2;
 
-// Pacing of writes: every print, clear or scroll costs this much clock time,
-// so effects drawn without waits still animate at a period PC's pace.
-inline constexpr std::int64_t kWriteCallCostUs = 300;
-inline constexpr std::int64_t kWriteCellCostUs = 40;
+// Pacing of writes: every print, clear or scroll costs this much clock time.
+// It keeps a drawing that has no waits of its own on screen as it goes and
+// lets the clock move on under it, but it is small enough that drawing runs
+// without noticeable waits: one pass of the title screen's colour animation
+// (about 150 prints, 1300 cells) takes a fraction of a clock tick, and the
+// thousands of prints of an advertisement break a fraction of a second.
+// Animations whose pace is their own use wait_frame.
+inline constexpr std::int64_t kWriteCallCostUs = 20;
+inline constexpr std::int64_t kWriteCellCostUs = 2;
+
+// A polling loop with nothing new to show sleeps until the next clock tick or
+// key. A loop that polls after every item of a long list (the star field's
+// 100 stars) polls many times in a row after items that drew nothing; it is
+// taken for a loop that only polls once this many polls in a row found no key
+// with nothing drawn in between, more than any list of the programs has items.
+inline constexpr int kIdlePollsBeforeSleep = 256;
 
 // Longest line read_line and read_field take.
 inline constexpr std::size_t kMaxLineLength = 255;
@@ -93,10 +105,14 @@ class Console {
   void reset_palette();
 
   // --- Keyboard -----------------------------------------------------------
-  // "" when no key is waiting. A poll that finds nothing, with nothing drawn
-  // since the last poll, sleeps until the next clock tick or key.
+  // "" when no key is waiting. Polls that keep finding nothing, with nothing
+  // drawn in between, sleep until the next clock tick or key (see
+  // kIdlePollsBeforeSleep), so a loop that only polls costs next to nothing.
   std::string poll_key();
   // One character; an extended key gives NUL, then its scan code.
+  // wait_key, read_line and read_field are blocking reads: a timer expiry
+  // that falls while one waits runs its handler as soon as the read is done,
+  // before the caller sees what was read.
   std::string wait_key();
   // Reads and discards every waiting key.
   void flush_keys();
@@ -106,6 +122,15 @@ class Console {
   // read_line taken as one field: trimmed, ended by a comma; text after the
   // comma asks again. A field in double quotes keeps its commas and blanks.
   std::string read_field(std::string_view prompt);
+
+  // Paces an animation that has no waits of its own (a marquee, a sweep of
+  // shine, a star field): waits until `seconds` after the previous frame slot
+  // began, so frames follow at that steady rate whatever their drawing costs.
+  // The first call, and a call that comes later than the slot, return at once
+  // and start a new slot there. Keys stay waiting; a dispatch point.
+  // wait_frame(1 / kTicksPerSecond) at the start of each frame gives one
+  // frame per clock tick, the pace of a star field.
+  void wait_frame(double seconds);
 
   // --- Clock and random ---------------------------------------------------
   // Time of day in steps of one clock tick; falls back to 0 at midnight.
@@ -177,7 +202,11 @@ class Console {
   bool active_since_reading_ = false;
   bool repeated_reading_ = false;  // the last reading repeated the one before
   bool active_since_poll_ = false;
+  int idle_polls_ = 0;  // polls in a row that found nothing new
   void note_activity() { active_since_reading_ = active_since_poll_ = true; }
+
+  // Start of the current frame slot (wait_frame).
+  std::optional<std::int64_t> frame_slot_us_;
 
   // Random source.
   std::uint64_t rng_state_ = 0x853c49e6748fea9bULL;
@@ -203,6 +232,12 @@ class Console {
   std::optional<std::string> take_key();
   std::string take_key_blocking();
   std::string edit_line();
+  // read_line and read_field without the timer dispatch at their end.
+  std::string read_line_deferred(std::string_view prompt);
+  std::string read_field_deferred(std::string_view prompt);
+  // Returns `value` after running a timer handler that fell due during a
+  // blocking read.
+  std::string after_blocking_read(std::string value);
 
   // --- Tone queue (console_tones.cpp) ---
   // The music settings, kept for the whole run of the program.

@@ -72,25 +72,41 @@ std::string Console::poll_key() {
   dispatch_timer();
   if (std::optional<std::string> key = take_key()) return *key;
   // A polling loop with nothing new to see sleeps until the next tick or key;
-  // one that draws as it polls runs at the pace of its writes.
-  if (!active_since_poll_) idle_until_next_tick(current_tick());
+  // one that draws as it polls runs at the pace of its writes, even where
+  // some of its items draw nothing.
+  if (active_since_poll_) {
+    idle_polls_ = 0;
+  } else if (idle_polls_ < kIdlePollsBeforeSleep) {
+    ++idle_polls_;
+  } else {
+    idle_until_next_tick(current_tick());
+  }
   active_since_poll_ = false;
   return {};
+}
+
+std::string Console::after_blocking_read(std::string value) {
+  dispatch_timer();
+  return value;
 }
 
 std::string Console::wait_key() {
   if (pending_scan_) {
     const char scan_code = static_cast<char>(*pending_scan_);
     pending_scan_.reset();
-    return std::string(1, scan_code);
+    return after_blocking_read(std::string(1, scan_code));
   }
   const std::string key = take_key_blocking();
-  if (!is_extended_key(key)) return key;
+  if (!is_extended_key(key)) return after_blocking_read(key);
   pending_scan_ = static_cast<std::uint8_t>(key[1]);
-  return std::string(1, '\0');
+  return after_blocking_read(std::string(1, '\0'));
 }
 
 std::string Console::read_line(std::string_view prompt) {
+  return after_blocking_read(read_line_deferred(prompt));
+}
+
+std::string Console::read_line_deferred(std::string_view prompt) {
   print_text(prompt);
   return edit_line();
 }
@@ -200,8 +216,13 @@ std::string Console::edit_line() {
 }
 
 std::string Console::read_field(std::string_view prompt) {
+  return after_blocking_read(read_field_deferred(prompt));
+}
+
+std::string Console::read_field_deferred(std::string_view prompt) {
   for (;;) {
-    const std::string line = trim_blanks(read_line(prompt));
+    // A rejected line and its new prompt are still inside the read.
+    const std::string line = trim_blanks(read_line_deferred(prompt));
     std::string_view rest;
     std::string field;
     if (line.starts_with('"')) {

@@ -252,12 +252,52 @@ TEST_F(ConsoleTest, PollKeyGivesEachKeyInItsForm) {
   for (const std::string& key : expected) EXPECT_EQ(con.poll_key(), key);
 }
 
-TEST_F(ConsoleTest, PollKeyWithNothingWaitingSleepsOneTick) {
-  const double before = dev.now_seconds();
-  EXPECT_EQ(con.poll_key(), "");
-  EXPECT_GT(dev.now_seconds(), before);
-  EXPECT_LE(dev.now_seconds(), before + 1 / 18.2 + 1e-6);
+TEST_F(ConsoleTest, ALoopThatOnlyPollsSleepsToTheNextTickOrKey) {
+  con.print_text("*");
+  int polls = 0;
+  while (dev.now_seconds() < 2) {
+    EXPECT_EQ(con.poll_key(), "");
+    ++polls;
+  }
+  // A short run of polls, then one poll a tick.
+  EXPECT_LE(polls, kIdlePollsBeforeSleep + 2 * 18.2 + 2);
+  EXPECT_LE(dev.now_seconds(), 2 + 1 / 18.2 + 1e-6);
+  // A key cuts the sleep short.
+  dev.type_at(2.5, "k");
+  std::string key;
+  while ((key = con.poll_key()).empty()) {
+  }
+  EXPECT_EQ(key, "k");
+  EXPECT_NEAR(dev.now_seconds(), 2.5, 1e-9);
 }
+
+// A loop that polls after each of 100 items, as the star field does, where
+// some items draw nothing (a star behind a box or beyond the edge): it costs
+// its write pacing alone, never a tick per idle poll.
+class PerItemPolling : public testing::TestWithParam<int> {};
+
+TEST_P(PerItemPolling, CostsOnlyTheWritePacing) {
+  const int drawing = GetParam();  // items of each 100 that draw
+  VirtualDevice dev;
+  Console con(dev);
+  constexpr int kFrames = 20;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    for (int item = 0; item < 100; ++item) {
+      if (item < drawing) {
+        con.locate(item % 24 + 1, item / 24 + 1);
+        con.print_text("*");
+      }
+      ASSERT_EQ(con.poll_key(), "");
+    }
+  }
+  const double pacing = kFrames * drawing * (kWriteCallCostUs + kWriteCellCostUs) / 1e6;
+  EXPECT_NEAR(dev.now_seconds(), pacing, 0.0025);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShareOfItemsThatDraw, PerItemPolling, testing::Values(100, 50, 10, 1),
+                         [](const testing::TestParamInfo<int>& param_info) {
+                           return std::to_string(param_info.param) + "PercentDraw";
+                         });
 
 TEST_F(ConsoleTest, PollingWhileDrawingRunsAtThePaceOfTheWrites) {
   for (int i = 0; i < 100; ++i) {
@@ -275,9 +315,11 @@ TEST_F(ConsoleTest, PollingWhileDrawingRunsAtThePaceOfTheWrites) {
 
 TEST_F(ConsoleTest, PollKeyWakesForAKey) {
   dev.type_at(0.01, "k");
-  EXPECT_EQ(con.poll_key(), "");
+  std::string key;
+  while ((key = con.poll_key()).empty()) {
+  }
+  EXPECT_EQ(key, "k");
   EXPECT_NEAR(dev.now_seconds(), 0.01, 1e-9);
-  EXPECT_EQ(con.poll_key(), "k");
 }
 
 TEST_F(ConsoleTest, WaitKeySplitsAnExtendedKey) {
@@ -497,10 +539,35 @@ TEST_F(ConsoleTest, WritesArePaced) {
       con.print_text("▒");
     }
   const double cost = 2000 * (kWriteCallCostUs + kWriteCellCostUs) / 1e6;
-  EXPECT_NEAR(dev.now_seconds() - before, cost, 0.003);
-  EXPECT_GE(cost, 0.5);
-  EXPECT_LE(cost, 1.0);
-  EXPECT_GT(dev.frames(), 100);  // the drawing was shown as it went
+  EXPECT_NEAR(dev.now_seconds() - before, cost, 0.0025);
+  // A whole screen of single cells, more than an animation redraws in one
+  // pass, fits in one clock tick ...
+  EXPECT_LT(cost, 1 / 18.2);
+  // ... and is shown as it goes.
+  EXPECT_GT(dev.frames(), 10);
+}
+
+TEST_F(ConsoleTest, WaitFrameKeepsASteadyRateWhateverTheFramesCost) {
+  dev.type_at(0, "k");
+  std::vector<double> slots;
+  for (int frame = 0; frame < 5; ++frame) {
+    con.wait_frame(0.05);
+    slots.push_back(dev.now_seconds());
+    // Frames of different cost: none, a row, a whole screen.
+    for (int cell = 0; cell < frame % 3 * 900; ++cell) con.print_text("*");
+  }
+  for (int frame = 0; frame < 5; ++frame) EXPECT_NEAR(slots[frame], 0.05 * frame, 1e-9);
+  // A frame that ran late starts the next slot at once, without a rush of
+  // frames to catch up.
+  for (int cell = 0; cell < 6000; ++cell) con.print_text("*");
+  const double late = dev.now_seconds();
+  ASSERT_GT(late, slots.back() + 0.1);
+  con.wait_frame(0.05);
+  EXPECT_EQ(dev.now_seconds(), late);
+  con.wait_frame(0.05);
+  EXPECT_NEAR(dev.now_seconds(), late + 0.05, 1e-9);
+  // The frames leave the keys waiting.
+  EXPECT_EQ(con.poll_key(), "k");
 }
 
 TEST_F(ConsoleTest, RandomTakesScriptedDrawsThenItsSeededGenerator) {

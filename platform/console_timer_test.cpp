@@ -2,6 +2,8 @@
 // reload at expiry and the places where its handler may run.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "console.h"
@@ -186,18 +188,48 @@ TEST_F(TimerTest, HandlerMayReplaceItself) {
   EXPECT_EQ(second_handler, 1);  // at 18 + 36
 }
 
-TEST_F(TimerTest, BlockingReadsDeferTheHandler) {
-  count_calls(1);
+// Each blocking read holds the handler back while it waits and runs it as
+// soon as it is done, before the caller sees what was read.
+struct BlockingRead {
+  const char* name;
+  const char* typed_at_1_5s;  // keys the read takes in before it returns
+  std::function<std::string(Console&)> read;
+  std::string expected;
+};
+
+void PrintTo(const BlockingRead& r, std::ostream* os) { *os << r.name; }
+
+class DeferredExpiry : public testing::TestWithParam<BlockingRead> {};
+
+TEST_P(DeferredExpiry, RunsTheHandlerAsSoonAsTheReadReturns) {
+  VirtualDevice dev;
+  Console con(dev);
+  std::vector<double> runs;  // when the handler ran
+  con.every_seconds(1, [&] { runs.push_back(dev.now_seconds()); });
   con.timer_on();
-  dev.type_at(3.5, "ja\r");
-  dev.key_at(4.0, "x");
-  EXPECT_EQ(con.read_line("> "), "ja");
-  EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(con.wait_key(), "x");
-  EXPECT_TRUE(calls.empty());
-  con.poll_key();
-  EXPECT_EQ(calls.size(), 1u);  // the ticks missed while reading count once
+  // Two expiries fall inside the read, which ends at 2.5 s.
+  dev.type_at(1.5, GetParam().typed_at_1_5s);
+  dev.type_at(2.5, "ja\r");
+  EXPECT_EQ(GetParam().read(con), GetParam().expected);
+  EXPECT_EQ(runs, std::vector<double>{2.5});  // once, for the ticks missed
+  // The countdown ran on meanwhile: the next expiry is the one at 3 s.
+  while (con.elapsed_seconds() < 3.1) {
+  }
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_NEAR(runs[1], 3.0, 1 / 18.2);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryRead, DeferredExpiry,
+    testing::Values(
+        BlockingRead{"read_line", "", [](Console& c) { return c.read_line("> "); }, "ja"},
+        // A rejected field and the prompt that asks again are inside the read.
+        BlockingRead{"read_field", "a,b\r", [](Console& c) { return c.read_field("> "); },
+                     "ja"},
+        BlockingRead{"wait_key", "", [](Console& c) { return c.wait_key(); }, "j"}),
+    [](const testing::TestParamInfo<BlockingRead>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 }  // namespace
 }  // namespace platform

@@ -319,6 +319,22 @@ TEST_F(AdBreakTest, SpiralBlackensTheAreaFromTheOutsideIn) {
   EXPECT_LT(order.front().frame, order.back().frame);
 }
 
+// Apart from its one- and three-second pauses and the blocks' tones, the
+// break draws its thousands of cells without waiting.
+TEST_F(AdBreakTest, DrawsWithoutWaitsBeyondItsPausesAndTones) {
+  dev.script_random(break_draws({1}));  // an advertisement without music
+  double lasted = 0;
+  run([&] {
+    chat_screen();
+    const double start = dev.now_seconds();
+    ad_break(p);
+    lasted = dev.now_seconds() - start;
+  });
+  const double tones = kBlocks * 2 / 400.0;  // 0.1 ticks are 2 units each
+  EXPECT_GE(lasted, 1 + 3 + tones - 2 / 400.0);
+  EXPECT_LT(lasted, 1 + 3 + tones + 0.2);
+}
+
 // The screen drawn is never one of the last two shown.
 TEST_F(AdBreakTest, SkipsTheLastTwoAdvertisements) {
   p.ads.last_ad = 3;

@@ -19,6 +19,9 @@ using title_art::LogoLetter;
 constexpr int kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6,
               kLightGrey = 7, kDarkGrey = 8, kWhite = 15;
 
+// The pace of the logo's build-in sweep: one diagonal of cells per frame.
+constexpr double kBuildInFrameSeconds = 0.006;
+
 void draw(platform::Console& con, std::span<const ArtRow> rows) {
   for (const ArtRow& row : rows) {
     con.locate(row.row, row.column);
@@ -221,8 +224,9 @@ void build_in_logo(Plauder& p, bool random_colours) {
   }
   con.set_colour(kBlue);
   // A diagonal sweep from the top-left to the bottom-right corner, one cell
-  // at a time; the platform's write pacing makes it visible.
+  // at a time, one diagonal per frame so that it takes about 0.6 s.
   for (int i = 1; i <= platform::kColumns + title_art::kLogoRowCount + 1; ++i) {
+    con.wait_frame(kBuildInFrameSeconds);
     for (int j = 1; j <= std::min(i, title_art::kLogoRowCount); ++j) {
       const int column = i + 1 - j;
       const std::string& row = rows[j - 1];

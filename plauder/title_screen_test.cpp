@@ -12,6 +12,7 @@
 #include "plauder.h"
 #include "text.h"
 #include "title_art.h"
+#include "console_test_kit.h"
 #include "virtual_device.h"
 
 namespace plauder {
@@ -225,6 +226,30 @@ TEST_P(TitleAnimation, CountersCycleThrough1To15WithoutFlicker) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TitleAnimation, ::testing::Values(2, 3));
+
+// In every mode the animation redraws its letters once per clock tick.
+class TitleAnimationPace : public ::testing::TestWithParam<int> {};
+
+TEST_P(TitleAnimationPace, MakesOnePassPerClockTick) {
+  platform::testing::WatchedDevice dev;
+  dev.script_random({platform::testing::draw(GetParam(), 3), platform::testing::draw(9, 40)});
+  dev.set_time_limit(5);
+  platform::Console con(dev);
+  Plauder p(con);
+  // Every pass gives the first block letter a new colour.
+  const title_art::LogoLetter& q = title_art::block_letters()[0];
+  int colour = -1, passes = 0;
+  dev.watcher = [&](const platform::Screen& screen) {
+    if (dev.now_seconds() < 1) return;  // the logo is built in by then
+    const int now = foreground(screen, q.first_row, q.column);
+    if (colour >= 0 && now != colour) ++passes;
+    colour = now;
+  };
+  platform::run_virtual([&] { show_title_screen(p); });
+  EXPECT_NEAR(passes, 4 * 18.2, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TitleAnimationPace, ::testing::Values(1, 2, 3));
 
 TEST_F(TitleScreen, KeysBeforeTheAnimationDoNotEndIt) {
   dev.type_ahead("a");
