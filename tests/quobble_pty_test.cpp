@@ -1,0 +1,57 @@
+// The real fake-DOS program in a pseudo-terminal: the boot with Esc through
+// the memory count, VER and EXIT at the prompt, read back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pty_terminal.h"
+
+namespace tests {
+namespace {
+
+constexpr std::uint32_t kBlack = 0x000000, kBlue = 0x0000AA, kLightGrey = 0xAAAAAA,
+                        kLightCyan = 0x55FFFF;
+
+TEST(QuobbleBoot, EscThroughTheCountThenVerAndExit) {
+  PtyTerminal::Options options;
+  options.env = {{"SDL_AUDIODRIVER", "dummy"}};
+  PtyTerminal term(program_path("quobble"), options);
+
+  ASSERT_TRUE(term.wait_for_row(2, "┤Quobble-DOS├")) << term.describe();
+  EXPECT_EQ(term.cell(2, 6).fg, kLightCyan);
+  EXPECT_EQ(term.cell(1, 1).bg, kBlue);
+
+  ASSERT_TRUE(term.wait_for_row(11, "Press <ESC> to bypass MEMORY test", 60s)) << term.describe();
+  term.send(keys::kEsc);
+  // The rest of the count runs through at once to its top.
+  ASSERT_TRUE(term.wait_for_row(9, " 3968 KB OK", 10s)) << term.describe();
+  ASSERT_TRUE(term.wait_for_row(11, "Press <LED> If you want to run SETUP/EXTD-SET"))
+      << term.describe();
+
+  // The boot ends with the hint lines and the first prompt on row 23.
+  ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) {
+    return t.row_text(23).find("C:\\>█") != std::string::npos;
+  })) << term.describe();
+  EXPECT_NE(term.row_text(20).find("Type QUOBBLE to start Mister Quobble. Otherwise: EXIT"),
+            std::string::npos)
+      << term.describe();
+  EXPECT_NE(term.row_text(3).find("│A20-Behandlungsroutine Nr. 1."), std::string::npos) << term.describe();
+  EXPECT_EQ(term.cell(23, 7).fg, kLightGrey);
+
+  term.send("ver\r");
+  // The echo and the three answer lines scroll the area up by four rows.
+  ASSERT_TRUE(term.wait_for_row(21, "QUOBBLE-DOS Version 1.00")) << term.describe();
+  EXPECT_NE(term.row_text(19).find("C:\\>ver "), std::string::npos) << term.describe();
+  ASSERT_TRUE(term.wait_for_row(23, "C:\\>█")) << term.describe();
+
+  term.send("  exit\r");
+  EXPECT_EQ(term.wait_exit(), 0) << term.describe();
+  // The whole screen is black and empty at the end.
+  for (int row : {1, 2, 12, 23, 25}) {
+    EXPECT_EQ(term.row_text(row), std::string(80, ' ')) << row << "\n" << term.describe();
+    EXPECT_EQ(term.cell(row, 40).bg, kBlack) << row;
+  }
+}
+
+}  // namespace
+}  // namespace tests
