@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "tones.h"
+#include "square_synth.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console.h"
+#include "device.h"
 #include "text.h"
 
 namespace platform {

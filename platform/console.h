@@ -16,10 +16,12 @@
 #include <string>
 #include <string_view>
 
-#include "device.h"
+#include "screen.h"
 #include "tones.h"
 
 namespace platform {
+
+class Device;
 
 // Pass `keep` for an argument of set_colour or locate that stays unchanged.
 inline constexpr std::nullopt_t keep = std::nullopt;
@@ -158,18 +160,22 @@ class Console {
   [[noreturn]] void start_program(std::string_view name);
   [[noreturn]] void end_program();
 
-  // --- For the platform and tests -----------------------------------------
-  const Screen& screen() const { return screen_; }
-  const MusicSettings& music_settings() const { return music_; }
+  // --- State the programs may read -----------------------------------------
   // Current colour: foreground 0..31, background 0..7.
   int foreground() const { return fg_; }
   int background() const { return bg_; }
+  // The text window's rows.
   int window_top() const { return top_; }
   int window_bottom() const { return bottom_; }
   // The row whose column 80 was written last while the cursor waits there
-  // (the pending flag), or 0 when it is not waiting.
+  // (the pending flag), or 0 when it is not waiting. cursor_row and
+  // cursor_column then already name column 1 of the next row; a program that
+  // must put the cursor back exactly as it was needs this as well.
   int pending_row() const { return pending_ ? row_ : 0; }
-  Device& device() { return device_; }
+
+  // --- For the faces and the tests ------------------------------------------
+  const Screen& screen() const { return screen_; }
+  const MusicSettings& music_settings() const { return music_; }
 
  private:
   // Implementation state; the members below are the platform's own.
@@ -180,7 +186,7 @@ class Console {
   int row_ = 1, col_ = 1;
   bool pending_ = false;  // column 80 written; the next character advances first
   int top_ = 1, bottom_ = 24;
-  KeyQueue keys_;
+  std::deque<std::uint8_t> keys_;  // key codes, as the device's KeyQueue
   std::optional<std::uint8_t> pending_scan_;  // wait_key's second half
 
   // Periodic timer.

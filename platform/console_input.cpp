@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console.h"
+#include "device.h"
 #include "text.h"
 
 namespace platform {

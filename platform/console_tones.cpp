@@ -12,6 +12,7 @@
 #include <string>
 
 #include "console.h"
+#include "device.h"
 
 namespace platform {
 

@@ -1,4 +1,5 @@
 // The two faces of the console: what a Console needs from the machine.
+// Inside the platform; the programs see the Console alone.
 //
 // A TerminalDevice (terminal.h) is the real face: terminal, system clock,
 // sound device, exec of the next program. A VirtualDevice (virtual_device.h)
@@ -7,39 +8,16 @@
 // see, so the programs cannot tell the two apart.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "tones.h"
+#include "screen.h"
+#include "sound_device.h"
 
 namespace platform {
-
-inline constexpr int kRows = 25;
-inline constexpr int kColumns = 80;
-
-struct Cell {
-  std::uint8_t ch = 32;   // code page 437
-  std::uint8_t attr = 7;  // bits 0-3 foreground, 4-6 background, 7 blink
-  friend bool operator==(const Cell&, const Cell&) = default;
-};
-
-using Palette = std::array<std::uint8_t, 16>;  // attribute colour -> 0..63
-inline constexpr Palette kDefaultPalette{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-
-// What is on the screen: the cells and the palette that colours them.
-struct Screen {
-  std::array<Cell, kRows * kColumns> cells{};
-  Palette palette = kDefaultPalette;
-
-  // 1-based row and column.
-  Cell& at(int row, int column) { return cells[(row - 1) * kColumns + (column - 1)]; }
-  const Cell& at(int row, int column) const { return cells[(row - 1) * kColumns + (column - 1)]; }
-  friend bool operator==(const Screen&, const Screen&) = default;
-};
 
 // Local wall-clock reading.
 struct WallTime {

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "tones.h"
+#include "square_synth.h"
 
 namespace platform {
 

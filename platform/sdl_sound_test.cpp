@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tones.h"
+#include "square_synth.h"
 
 namespace platform {
 namespace {

@@ -11,7 +11,7 @@
 #include <numbers>
 #include <vector>
 
-#include "tones.h"
+#include "square_synth.h"
 
 namespace platform {
 

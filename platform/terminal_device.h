@@ -16,7 +16,7 @@
 #include "device.h"
 #include "terminal_key_decoder.h"
 #include "terminal_renderer.h"
-#include "tones.h"
+#include "sound_device.h"
 
 namespace platform {
 
