@@ -323,6 +323,9 @@ void Console::wait_frame(double seconds) {
   if (slot < now) slot = now;
   device_.idle_until(slot, false, screen_);
   frame_slot_us_ = slot;
+  // A loop paced by frames is not a busy loop: the polls of its next frame
+  // count afresh, even when a frame drew nothing at all.
+  idle_polls_ = 0;
 }
 
 void Console::seed_random(double seed) {
