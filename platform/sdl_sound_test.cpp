@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -144,6 +145,44 @@ TEST_F(SdlDiskDevice, ToneCutAtOnceStillReachesTheDeviceAsAClick) {
   float loudest = 0.0f;
   for (std::size_t i = span.first; i <= span.last; ++i) loudest = std::max(loudest, std::fabs(s[i]));
   EXPECT_GT(loudest, 0.1f);
+}
+
+TEST_F(SdlDiskDevice, RestsWhileIdleAndWakesWithoutLosingTheNextTone) {
+  SoundDeviceOptions options;
+  options.close_when_idle_us = 100'000;
+  std::unique_ptr<ToneSink> sink = open_sound_device(options);
+  ASSERT_NE(sink, nullptr);
+  sink->play({1000, 4});
+  samples_when_done(1000);
+  // Closed while idle: the driver stops writing.
+  std::uintmax_t size = 0;
+  auto unchanged_since = std::chrono::steady_clock::now();
+  const auto give_up = unchanged_since + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() - unchanged_since < std::chrono::milliseconds(400)) {
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the idle device went on playing";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::uintmax_t now_size = std::filesystem::file_size(path_);
+    if (now_size != size) unchanged_since = std::chrono::steady_clock::now();
+    size = now_size;
+  }
+  EXPECT_FALSE(sink->has_queued_sound());
+  const std::vector<float> before = read_samples(path_);
+  // The next tone opens it again and sounds whole. (The driver starts a new
+  // file when it opens.)
+  sink->play({2000, 8});
+  EXPECT_TRUE(sink->has_queued_sound());
+  while (std::filesystem::file_size(path_) == size) {
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the device did not wake";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::vector<float> s = samples_when_done(1000);
+  sink.reset();
+  if (s.size() >= before.size() && std::equal(before.begin(), before.end(), s.begin()))
+    s.erase(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(before.size()));
+  const Span span = sounding_span(s);
+  ASSERT_TRUE(span.found);
+  EXPECT_GE(span.last - span.first + 1, 8u * 120 - 2);
+  EXPECT_LE(span.last - span.first + 1, 8u * 120);
 }
 
 TEST(SdlSoundDevice, NoDeviceMeansNullAndNothingPrinted) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "tones.h"
@@ -63,8 +64,25 @@ inline constexpr int kSoundBufferFrames = 512;
 inline constexpr int kSoundLeadUnits =
     (2 * kSoundBufferFrames + kSoundSamplesPerUnit - 1) / kSoundSamplesPerUnit;
 
-// Opens the machine's sound device (SDL2). Returns nullptr when there is
-// none; the caller then stays silent with every timing unchanged.
-std::unique_ptr<ToneSink> open_sound_device();
+// How the sound device starts and rests.
+struct SoundDeviceOptions {
+  // A device not ready this long after the start is given up: the run is
+  // silent (a sound server that never answers must not hold up the program).
+  std::int64_t ready_within_us = 1'000'000;
+  // The device closes after this long without sound and opens again for the
+  // next tone, so an idle program costs nothing in the sound server.
+  std::int64_t close_when_idle_us = 1'000'000;
+};
+
+// Starts the machine's sound device (SDL2) on a thread of its own and
+// returns at once; tones queue into the synth until the device plays them.
+// If no device is ready in time (or there is none), the sink stays silent
+// with every timing unchanged, and `bell` sounds each beep instead.
+std::unique_ptr<ToneSink> start_sound_device(std::function<void()> bell,
+                                             SoundDeviceOptions options = {});
+
+// Starts the device and waits until it is ready; nullptr when there is none
+// (or it is not ready in time).
+std::unique_ptr<ToneSink> open_sound_device(SoundDeviceOptions options = {});
 
 }  // namespace platform

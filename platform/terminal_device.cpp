@@ -168,22 +168,6 @@ std::int64_t monotonic_us() {
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
 }
 
-// The sound of a machine without a sound device: silence, and the beep as
-// the terminal's bell. It keeps the time a device would play, so the tone
-// queue's timings do not depend on the device.
-class BellSink : public ToneSink {
- public:
-  explicit BellSink(TerminalDevice& device) : device_(device) {}
-  void play(const Tone& tone) override { playout_.play(device_.now_us(), tone.units); }
-  void stop() override { playout_.stop(); }
-  void beep() override { device_.ring_bell(); }
-  bool has_queued_sound() override { return playout_.busy(device_.now_us()); }
-
- private:
-  TerminalDevice& device_;
-  PlayoutModel playout_{kSoundLeadUnits};
-};
-
 std::string own_directory() {
   char path[PATH_MAX];
   ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
@@ -249,10 +233,11 @@ TerminalDevice::TerminalDevice()
     // on this thread, never in the middle of one of its frames.
     sigset_t previous;
     ::sigprocmask(SIG_BLOCK, &handled, &previous);
-    sound_ = open_sound_device();
+    // It opens beside the program, which draws meanwhile; without a device
+    // the beep is the terminal's bell.
+    sound_ = start_sound_device([this] { ring_bell(); });
     ::sigprocmask(SIG_SETMASK, &previous, nullptr);
   }
-  if (!sound_) sound_ = std::make_unique<BellSink>(*this);
 }
 
 TerminalDevice::~TerminalDevice() {

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "text.h"
@@ -97,6 +98,10 @@ PtyTerminal::~PtyTerminal() {
   }
   if (master_ >= 0) ::close(master_);
   if (vterm_) vterm_free(vterm_);
+  if (!scratch_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch_, ignored);
+  }
 }
 
 void PtyTerminal::start(const std::string& program, const Options& options) {
@@ -114,9 +119,34 @@ void PtyTerminal::start(const std::string& program, const Options& options) {
 
   // Everything the child needs is prepared before fork: after it only
   // async-signal-safe calls are allowed.
+  std::vector<std::pair<std::string, std::string>> added = options.env;
   std::vector<std::string> removed = options.unset_env;
+  if (options.own_home) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pty_terminal_XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    scratch_ = pattern;
+    home_ = scratch_ + "/home";
+    const std::string runtime = scratch_ + "/run";
+    std::filesystem::create_directory(home_);
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    auto chosen_by_test = [&](const std::string& key) {
+      return std::any_of(options.env.begin(), options.env.end(),
+                         [&](const auto& entry) { return entry.first == key; }) ||
+             std::find(options.unset_env.begin(), options.unset_env.end(), key) !=
+                 options.unset_env.end();
+    };
+    for (const auto& [key, value] :
+         {std::pair<std::string, std::string>{"HOME", home_}, {"XDG_RUNTIME_DIR", runtime},
+          {"SDL_AUDIODRIVER", "dummy"}}) {
+      if (!chosen_by_test(key)) added.emplace_back(key, value);
+    }
+    // Derived from HOME again.
+    removed.insert(removed.end(), {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
+                                   "XDG_STATE_HOME", "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH"});
+  }
   removed.insert(removed.end(), {"TERM", "COLORTERM", "LINES", "COLUMNS"});
-  for (const auto& [key, value] : options.env) removed.push_back(key);
+  for (const auto& [key, value] : added) removed.push_back(key);
   std::vector<std::string> env_strings;
   for (char** entry = environ; *entry; ++entry) {
     std::string_view text = *entry;
@@ -127,7 +157,7 @@ void PtyTerminal::start(const std::string& program, const Options& options) {
   }
   if (!options.term.empty()) env_strings.push_back("TERM=" + options.term);
   if (!options.colorterm.empty()) env_strings.push_back("COLORTERM=" + options.colorterm);
-  for (const auto& [key, value] : options.env) env_strings.push_back(key + "=" + value);
+  for (const auto& [key, value] : added) env_strings.push_back(key + "=" + value);
   std::vector<char*> envp;
   for (auto& entry : env_strings) envp.push_back(entry.data());
   envp.push_back(nullptr);

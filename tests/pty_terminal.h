@@ -104,6 +104,11 @@ class PtyTerminal {
     bool stdin_from_null = false;             // standard input is /dev/null
     bool stdout_to_null = false;              // standard output is /dev/null
     std::string working_directory = {};       // empty: the test's own
+    // The program gets a home and runtime folder of its own (HOME,
+    // XDG_RUNTIME_DIR) in a temporary folder that goes when the test ends,
+    // and the dummy sound driver unless `env` names SDL_AUDIODRIVER or
+    // `unset_env` removes it: whatever the sound library writes stays there.
+    bool own_home = true;
     // false: the pty is not the program's controlling terminal, so the
     // kernel sends it no SIGHUP, SIGINT or SIGWINCH (as for a program whose
     // shell has gone without passing the hangup on).
@@ -162,6 +167,8 @@ class PtyTerminal {
   // writes fail from now on. The screen stays as it was.
   void hang_up();
   pid_t pid() const { return pid_; }
+  // The program's own home folder (empty without Options::own_home).
+  const std::string& home() const { return home_; }
   bool exited() const { return exit_status_.has_value(); }
   std::optional<int> exit_status() const { return exit_status_; }
 
@@ -184,6 +191,8 @@ class PtyTerminal {
   int bells_ = 0;
   std::string output_;
   bool master_closed_ = false;
+  std::string scratch_;  // the temporary folder that holds home_
+  std::string home_;
 };
 
 }  // namespace tests

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace tests {
@@ -33,6 +35,21 @@ TEST(PtyTerminal, ShowsTextColoursAndCursorState) {
   EXPECT_EQ(term.row_text(3).size(), 80u + 2 + 1);  // 78 blanks, a 3-byte and a 2-byte glyph
   EXPECT_EQ(term.cursor_row(), 3);
   EXPECT_EQ(term.cursor_column(), 7);
+}
+
+TEST(PtyTerminal, ProgramsWriteIntoAHomeOfTheirOwnThatGoesAfterwards) {
+  std::string home;
+  {
+    PtyTerminal term("/bin/sh", shell("touch \"$HOME/written\" \"$XDG_RUNTIME_DIR/written\" && "
+                                      "printf '%s' \"$SDL_AUDIODRIVER\"; sleep 30"));
+    ASSERT_TRUE(term.wait_for_text("dummy")) << term.describe();
+    home = term.home();
+    ASSERT_FALSE(home.empty());
+    EXPECT_NE(home, std::getenv("HOME") ? std::getenv("HOME") : "");
+    EXPECT_TRUE(std::filesystem::exists(home + "/written"));
+    EXPECT_TRUE(std::filesystem::exists(home + "/../run/written"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(home));
 }
 
 TEST(PtyTerminal, SendsInputAndReportsExitStatus) {
