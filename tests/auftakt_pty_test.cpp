@@ -95,71 +95,81 @@ double cpu_seconds(pid_t pid) {
   return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// Runs the program until a gag box shows over drifting stars and watches it
+// for a second. A gag that takes its box away within that second (the
+// bla-bla's empty sky, the progress bar's wider box, the chat taking over on
+// a slow machine) is run again.
 TEST(AuftaktPty, StarsDriftBehindTheGagBox) {
   PtyTerminal::Options options;
   options.env = {{"SDL_AUDIODRIVER", "dummy"}};
-  PtyTerminal term(program_path("auftakt"), options);
+  for (int attempt = 1; attempt <= 6; ++attempt) {
+    PtyTerminal term(program_path("auftakt"), options);
+    ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) {
+      return box_framed(t) && box_has_text(t) && !star_cells(t).empty();
+    })) << term.describe();
 
-  ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) {
-    return box_framed(t) && box_has_text(t) && !star_cells(t).empty();
-  })) << term.describe();
+    // The box as the gag shows it: the edges with their coloured corners,
+    // the grey text rows with the shadow one column off, the shadow's lower
+    // edge.
+    const bool wide = term.row_text(10).find("0%") != std::string::npos;  // a progress bar
+    const int right = wide ? 61 : 60;
+    EXPECT_EQ(term.cell(9, 22).fg, kLightBlue) << term.describe();
+    EXPECT_EQ(term.cell(9, right).fg, kLightCyan) << term.describe();
+    EXPECT_EQ(term.cell(9, 40).fg, kLightGrey) << term.describe();
+    for (int row = 10; row <= 12; ++row) {
+      EXPECT_EQ(term.cell(row, 22).bg, kLightGrey) << row << "\n" << term.describe();
+      EXPECT_EQ(term.cell(row, right).bg, kLightGrey) << row << "\n" << term.describe();
+      EXPECT_EQ(term.cell(row, right + 1).text, " ") << row << "\n" << term.describe();
+      EXPECT_EQ(term.cell(row, right + 2).text, "█") << row << "\n" << term.describe();
+      EXPECT_EQ(term.cell(row, right + 2).fg, kDarkGrey) << row << "\n" << term.describe();
+    }
+    EXPECT_NE(term.row_text(wide ? 15 : 14).find(repeated("▀", wide ? 41 : 40)),
+              std::string::npos)
+        << term.describe();
 
-  // The box as the gag shows it: the edges with their coloured corners, the
-  // grey text rows with the shadow one column off, the shadow's lower edge.
-  const bool wide = term.row_text(10).find("0%") != std::string::npos;  // a progress bar
-  const int right = wide ? 61 : 60;
-  EXPECT_EQ(term.cell(9, 22).fg, kLightBlue) << term.describe();
-  EXPECT_EQ(term.cell(9, right).fg, kLightCyan) << term.describe();
-  EXPECT_EQ(term.cell(9, 40).fg, kLightGrey) << term.describe();
-  for (int row = 10; row <= 12; ++row) {
-    EXPECT_EQ(term.cell(row, 22).bg, kLightGrey) << row << "\n" << term.describe();
-    EXPECT_EQ(term.cell(row, right).bg, kLightGrey) << row << "\n" << term.describe();
-    EXPECT_EQ(term.cell(row, right + 1).text, " ") << row << "\n" << term.describe();
-    EXPECT_EQ(term.cell(row, right + 2).text, "█") << row << "\n" << term.describe();
-    EXPECT_EQ(term.cell(row, right + 2).fg, kDarkGrey) << row << "\n" << term.describe();
+    // A second of drift. A frame reaches the terminal as a burst of output
+    // after a quiet spell.
+    const std::string edges = edge_text(term, wide);
+    const auto before = star_cells(term);
+    const double cpu_before = cpu_seconds(term.pid());
+    const std::size_t bytes_before = term.output().size();
+    const auto start = std::chrono::steady_clock::now();
+    int frames = 0;
+    auto last_output = start;
+    while (std::chrono::steady_clock::now() - start < 1s) {
+      const std::size_t size = term.output().size();
+      term.pump(2ms);
+      const auto now = std::chrono::steady_clock::now();
+      if (term.output().size() == size) continue;
+      if (now - last_output > 20ms) ++frames;
+      last_output = now;
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = cpu_seconds(term.pid()) - cpu_before;
+    const std::size_t bytes = term.output().size() - bytes_before;
+    if (edge_text(term, wide) != edges) continue;
+
+    // The stars moved on while the box stayed; each star shows in its row's
+    // colour and never inside the box or its shadow.
+    const auto shown = star_cells(term);
+    EXPECT_NE(shown, before) << term.describe();
+    for (const auto& [row, column] : shown) {
+      EXPECT_EQ(term.cell(row, column).fg, star_colour(row)) << row << ":" << column;
+      const bool in_box = (row == 9 && column >= 22 && column <= right) ||
+                          (row >= 10 && row <= (wide ? 14 : 13) && column >= 22 &&
+                           column <= right + 2) ||
+                          (row == (wide ? 15 : 14) && column >= 23 && column <= right + 2);
+      EXPECT_FALSE(in_box) << row << ":" << column << "\n" << term.describe();
+    }
+    // Spinning would take a whole core; the drift needs a few percent of one.
+    EXPECT_LT(cpu / seconds, 0.5);
+    std::printf("star field: %.1f frames/s, %.0f bytes/frame, %.1f %% of a core\n",
+                frames / seconds, frames ? static_cast<double>(bytes) / frames : 0.0,
+                100.0 * cpu / seconds);
+    return;
   }
-  EXPECT_NE(term.row_text(wide ? 15 : 14).find(repeated("▀", wide ? 41 : 40)), std::string::npos)
-      << term.describe();
-
-  // The stars move on while the box stays; each star shows in its row's
-  // colour and never inside the box or its shadow.
-  const std::string edges = edge_text(term, wide);
-  const auto before = star_cells(term);
-  const double cpu_before = cpu_seconds(term.pid());
-  const std::size_t bytes_before = term.output().size();
-  const auto start = std::chrono::steady_clock::now();
-  // A frame reaches the terminal as a burst of output after a quiet spell.
-  int frames = 0;
-  auto last_output = start;
-  while (std::chrono::steady_clock::now() - start < 1500ms) {
-    const std::size_t size = term.output().size();
-    term.pump(2ms);
-    const auto now = std::chrono::steady_clock::now();
-    if (term.output().size() == size) continue;
-    if (now - last_output > 20ms) ++frames;
-    last_output = now;
-  }
-  const auto shown = star_cells(term);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double cpu = cpu_seconds(term.pid()) - cpu_before;
-  const std::size_t bytes = term.output().size() - bytes_before;
-
-  EXPECT_NE(shown, before) << term.describe();
-  EXPECT_EQ(edge_text(term, wide), edges) << term.describe();
-  for (const auto& [row, column] : shown) {
-    EXPECT_EQ(term.cell(row, column).fg, star_colour(row)) << row << ":" << column;
-    const bool in_box = (row == 9 && column >= 22 && column <= right) ||
-                        (row >= 10 && row <= (wide ? 14 : 13) && column >= 22 &&
-                         column <= right + 2) ||
-                        (row == (wide ? 15 : 14) && column >= 23 && column <= right + 2);
-    EXPECT_FALSE(in_box) << row << ":" << column << "\n" << term.describe();
-  }
-  // Spinning would take a whole core; the drift needs a few percent of one.
-  EXPECT_LT(cpu / seconds, 0.5);
-  std::printf("star field: %.1f frames/s, %.0f bytes/frame, %.1f %% of a core\n",
-              frames / seconds, frames ? static_cast<double>(bytes) / frames : 0.0,
-              100.0 * cpu / seconds);
+  FAIL() << "no gag box stayed up for a second in six runs";
 }
 
 }  // namespace
