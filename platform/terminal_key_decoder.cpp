@@ -1,6 +1,7 @@
 #include "terminal_key_decoder.h"
 
 #include <optional>
+#include <utility>
 
 #include "console.h"
 #include "text.h"
@@ -65,6 +66,58 @@ std::optional<std::uint8_t> tilde_key(int number) {
   }
 }
 
+// The PC's scan codes of Alt with a key, by the character the key types
+// (US layout; shifted characters count as their key). 0: none.
+constexpr std::uint8_t alt_scan_code(unsigned char c) {
+  constexpr std::string_view kTopRow = "qwertyuiop", kMiddleRow = "asdfghjkl",
+                             kBottomRow = "zxcvbnm", kDigits = "1234567890",
+                             kShiftedDigits = "!@#$%^&*()";
+  if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+  for (auto [row, first] : {std::pair{kTopRow, 16}, std::pair{kMiddleRow, 30},
+                            std::pair{kBottomRow, 44}, std::pair{kDigits, 120},
+                            std::pair{kShiftedDigits, 120}}) {
+    if (std::size_t at = row.find(static_cast<char>(c)); at != std::string_view::npos) {
+      return static_cast<std::uint8_t>(first + static_cast<int>(at));
+    }
+  }
+  switch (c) {
+    case '-': case '_': return 130;
+    case '=': case '+': return 131;
+    case '[': case '{': return 26;
+    case ']': case '}': return 27;
+    case ';': case ':': return 39;
+    case '\'': case '"': return 40;
+    case '`': case '~': return 41;
+    case '\\': case '|': return 43;
+    case ',': case '<': return 51;
+    case '.': case '>': return 52;
+    case '/': case '?': return 53;
+    case 0x7F: case 0x08: return 14;  // Backspace
+    case '\r': case '\n': return 28;  // Enter
+    case '\t': return 165;
+    default: return 0;
+  }
+}
+
+// Esc followed by one of these starts a string (OSC, DCS, APC, PM, SOS) once
+// a third byte follows; alone, it is Alt with that key.
+constexpr bool string_introducer(char c) {
+  return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X';
+}
+
+// Esc and the byte after it, read as Alt with the key of that byte.
+Step alt_key(std::string_view s, KeyQueue& keys) {
+  auto c = static_cast<unsigned char>(s[1]);
+  if (std::uint8_t scan_code = alt_scan_code(c)) {
+    push_extended(keys, scan_code);
+    return consumed(2);
+  }
+  // Alt with a key the PC gives no Alt code for types the key itself;
+  // Ctrl+Alt+key gives nothing.
+  if (c < 0x20) return consumed(2);
+  return consumed(1);
+}
+
 // CSI: parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, a final byte
 // 0x40-0x7E. Replies and private sequences (markers < = > ?) are dropped.
 Step csi(std::string_view s, KeyQueue& keys) {
@@ -103,9 +156,13 @@ Step csi(std::string_view s, KeyQueue& keys) {
   }
   if (i == s.size()) return incomplete();
   char final = s[i];
+  // Overlong sequences are dropped whole, as they are when split over reads.
+  if (i + 1 > KeyDecoder::kMaxSequenceLength) return consumed(i + 1);
   if (!private_marker && !intermediate) {
     std::optional<std::uint8_t> key;
-    if (final == '~') {
+    if (final == 'P' && first < 0) {
+      key = scan::del;  // st's Delete outside keypad mode; F1 is SS3 P or CSI 1;m P
+    } else if (final == '~') {
       key = tilde_key(first);
     } else if (final == 'Z') {
       key = kShiftTabScan;
@@ -120,10 +177,14 @@ Step csi(std::string_view s, KeyQueue& keys) {
 // SS3: ESC O, optional modifier digits, one final byte.
 Step ss3(std::string_view s, KeyQueue& keys) {
   std::size_t i = 2;
-  while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;
+  bool modifiers_only = true;  // digits and ';', as old xterms send modifiers
+  for (; i < s.size() && s[i] >= 0x20 && s[i] <= 0x3F; ++i) {
+    if (!((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) modifiers_only = false;
+  }
   if (i == s.size()) return incomplete();
   char final = s[i];
   if (final < 0x40 || final > 0x7E) return consumed(i);
+  if (i + 1 > KeyDecoder::kMaxSequenceLength || !modifiers_only) return consumed(i + 1);
   if (auto key = letter_key(final)) {
     push_extended(keys, *key);
   } else if (final == 'M') {
@@ -179,30 +240,73 @@ Step utf8_character(std::string_view s, KeyQueue& keys) {
 
 void KeyDecoder::feed(std::string_view bytes, std::int64_t now_us, KeyQueue& keys) {
   if (bytes.empty()) return;
-  if (pending_.empty()) pending_since_us_ = now_us;
   pending_.append(bytes);
   decode(keys, false);
   // Whatever is left waits for its rest from now on.
-  if (!pending_.empty()) pending_since_us_ = now_us;
+  pending_since_us_ = now_us;
 }
 
 void KeyDecoder::expire(std::int64_t now_us, KeyQueue& keys) {
-  if (!pending_.empty() && now_us >= deadline_us()) decode(keys, true);
+  if (deadline_us() != kForever && now_us >= deadline_us()) decode(keys, true);
 }
 
 std::int64_t KeyDecoder::deadline_us() const {
-  return pending_.empty() ? kForever : pending_since_us_ + kEscapeTimeoutUs;
+  if (skip_ == Skip::string) return pending_since_us_ + kStringTimeoutUs;
+  if (skip_ != Skip::none || !pending_.empty()) return pending_since_us_ + kEscapeTimeoutUs;
+  return kForever;
 }
 
 void KeyDecoder::restore_pending(std::string_view bytes, std::int64_t now_us) {
   pending_.assign(bytes.substr(0, kMaxSequenceLength));
+  skip_ = Skip::none;
   pending_since_us_ = now_us;
+}
+
+std::size_t KeyDecoder::skip(std::string_view s, bool final) {
+  std::size_t i = 0;
+  if (skip_ == Skip::control_sequence) {
+    // Parameter and intermediate bytes up to the final byte; anything else
+    // breaks the sequence off and is decoded afresh.
+    for (; i < s.size(); ++i) {
+      auto c = static_cast<unsigned char>(s[i]);
+      if (c >= 0x20 && c <= 0x3F) continue;
+      skip_ = Skip::none;
+      return c >= 0x40 && c <= 0x7E ? i + 1 : i;
+    }
+    if (final) skip_ = Skip::none;
+    return i;
+  }
+  // A string ends with ST (Esc \\) or BEL, and is cancelled by CAN or SUB;
+  // an Esc with anything else ends it and starts a new sequence.
+  for (; i < s.size(); ++i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c == 0x07 || c == 0x18 || c == 0x1A) {
+      skip_ = Skip::none;
+      return i + 1;
+    }
+    if (c != kEsc) continue;
+    if (i + 1 == s.size()) {
+      if (!final) return i;  // wait for the byte after the Esc
+      skip_ = Skip::none;
+      return i + 1;  // a cut-off reply: drop it all
+    }
+    skip_ = Skip::none;
+    return s[i + 1] == '\\' ? i + 2 : i;
+  }
+  if (final) skip_ = Skip::none;
+  return i;
 }
 
 void KeyDecoder::decode(KeyQueue& keys, bool final) {
   std::size_t at = 0;
   while (at < pending_.size()) {
     std::string_view s = std::string_view(pending_).substr(at);
+    if (skip_ != Skip::none) {
+      std::size_t used = skip(s, final);
+      at += used;
+      if (used == 0 && skip_ != Skip::none) break;  // waits for more bytes
+      continue;
+    }
     auto c = static_cast<unsigned char>(s[0]);
     Step step;
     if (c == kEsc) {
@@ -212,11 +316,19 @@ void KeyDecoder::decode(KeyQueue& keys, bool final) {
         step = csi(s, keys);
       } else if (s[1] == 'O') {
         step = ss3(s, keys);
-      } else {
-        // Esc followed by anything else (Alt+key, or two presses read at
-        // once): the Esc key, then the next byte on its own.
+      } else if (s[1] == kEsc) {
+        // Two Escs at once: the first is the Esc key.
         keys.push_back(kEscKey);
         step = consumed(1);
+      } else if (string_introducer(s[1])) {
+        if (s.size() == 2) {
+          step = incomplete();
+        } else {
+          skip_ = Skip::string;
+          step = consumed(2);
+        }
+      } else {
+        step = alt_key(s, keys);
       }
     } else if (c >= 0x80) {
       step = utf8_character(s, keys);
@@ -238,17 +350,26 @@ void KeyDecoder::decode(KeyQueue& keys, bool final) {
       at += step.length;
       continue;
     }
-    if (!final && s.size() <= kMaxSequenceLength) break;
-    // Waited long enough (or the sequence is absurdly long): a lone Esc, or
-    // Esc and the one byte after it, are keys; anything else is dropped.
-    if (s[0] == kEsc && s.size() <= 2) {
-      keys.push_back(kEscKey);
-      at += 1;
-      after_cr_ = false;
+    if (!final) {
+      if (s.size() < kMaxSequenceLength) break;
+      // Too long to keep: skip the rest of it as it comes.
+      skip_ = Skip::control_sequence;
+      at += s.size();
       continue;
     }
-    at += s.size();
+    // Waited long enough: a lone Esc is the Esc key, Esc and one more byte
+    // are Alt with that key; anything else unfinished is dropped.
+    after_cr_ = false;
+    if (s[0] == kEsc && s.size() == 1) {
+      keys.push_back(kEscKey);
+      at += 1;
+    } else if (s[0] == kEsc && s.size() == 2) {
+      at += alt_key(s, keys).length;
+    } else {
+      at += s.size();
+    }
   }
+  if (final) skip_ = Skip::none;
   pending_.erase(0, at);
 }
 

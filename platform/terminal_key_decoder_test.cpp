@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,7 @@ std::string decode_all(std::string_view bytes) {
   KeyDecoder decoder;
   KeyQueue keys;
   decoder.feed(bytes, 0, keys);
-  decoder.expire(KeyDecoder::kEscapeTimeoutUs, keys);
+  decoder.expire(decoder.deadline_us(), keys);
   EXPECT_TRUE(decoder.pending().empty());
   return std::string(keys.begin(), keys.end());
 }
@@ -84,8 +83,8 @@ TEST(KeyDecoder, DecodesKeysOfXtermAndVt220) {
       {"\x1bOp", "0"},
       {"\x1b", "\x1b"},
       {"\x1b\x1b", "\x1b\x1b"},
-      {"\x1bx", "\x1bx"},    // Alt+x: Esc, then x
-      {"\x1b[", "\x1b["},    // Esc and [ typed at once
+      {"\x1b[P", ext(scan::del)},  // st's Delete outside keypad mode
+      {"\x1b[1;5P", ext(59)},     // Ctrl+F1
       // Dropped: unknown keys, replies, mouse reports, pastes' brackets.
       {"\x1b[24~", ""},
       {"\x1b[99~", ""},
@@ -95,6 +94,7 @@ TEST(KeyDecoder, DecodesKeysOfXtermAndVt220) {
       {"\x1b[200~x\x1b[201~", "x"},
       {"\x1b[2A", ""},
       {"\x1bOz", ""},
+      {"\x1bO<A", ""},
       // Broken sequences are dropped up to the byte that broke them.
       {"\x1b[1\x01", "\x01"},
       {"a\x1b[3;\rb", "a\rb"},
@@ -110,6 +110,80 @@ TEST(KeyDecoder, DecodesKeysOfXtermAndVt220) {
   for (const Case& c : cases) {
     EXPECT_EQ(decode_all(c.bytes), c.keys) << "bytes: " << testing::PrintToString(c.bytes);
   }
+}
+
+// Alt+key arrives as Esc and the key at once: the PC's extended Alt keys,
+// which the line editors ignore, never the Esc that clears the line.
+TEST(KeyDecoder, AltKeysAreExtendedKeys) {
+  const std::vector<Case> cases = {
+      {"\x1bx", ext(45)},
+      {"\x1bX", ext(45)},    // alone: Alt+Shift+X, not the start of a string
+      {"\x1bq", ext(16)},
+      {"\x1bm", ext(50)},
+      {"\x1b" "1", ext(120)},
+      {"\x1b" "0", ext(129)},
+      {"\x1b\x7f", ext(14)},  // Alt+Backspace
+      {"\x1b\b", ext(14)},
+      {"\x1b\r", ext(28)},
+      {"\x1b[", ext(26)},    // Alt+[ alone, not the start of a sequence
+      {"\x1bO", ext(24)},
+      {"\x1b]", ext(27)},
+      {"\x1bP", ext(25)},
+      {"\x1b ", " "},        // no Alt code: the key itself
+      {"\x1bä", "\x84"},
+      {"\x1b\x01", ""},      // Ctrl+Alt+A
+      {"a\x1b" "bc", "a" + ext(48) + "c"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(decode_all(c.bytes), c.keys) << "bytes: " << testing::PrintToString(c.bytes);
+  }
+}
+
+// Replies to queries and overlong sequences never turn into typed text.
+TEST(KeyDecoder, DropsStringsAndOverlongSequencesWhole) {
+  const std::string overlong = "\x1b[" + [] {
+    std::string params;
+    for (int i = 0; i < 16; ++i) params += "1;";
+    return params;
+  }() + "5A";
+  const std::vector<Case> cases = {
+      {"\x1b]11;rgb:0000/0000/0000\x1b\\x", "x"},  // OSC reply, ended by ST
+      {"\x1b]10;rgb:aaaa/aaaa/aaaa\ax", "x"},        // ended by BEL
+      {"\x1bP1$r0;38:2::1:2:3m\x1b\\y", "y"},      // DCS reply
+      {"\x1bP>|xterm(390)\x1b\\", ""},
+      {"\x1b_Gi=1;OK\x1b\\", ""},                  // APC
+      {"\x1b]0;t\x18z", "z"},                        // cancelled by CAN
+      {"\x1b]0;t\x1b[A", ext(scan::up)},            // a new sequence ends the string
+      {"\x1b]" + std::string(5000, 'a') + "\a!", "!"},
+      {overlong, ""},
+      {overlong + "b", "b"},
+      {"\x1bO" + std::string(40, '1') + "A", ""},
+      {"\x1b[" + std::string(40, '1') + "\x01", "\x01"},  // broken off, the rest decoded
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(decode_all(c.bytes), c.keys) << "bytes: " << testing::PrintToString(c.bytes);
+    // The same however the bytes are split in two reads.
+    for (std::size_t split = 1; split < c.bytes.size(); ++split) {
+      KeyDecoder decoder;
+      KeyQueue keys;
+      decoder.feed(std::string_view(c.bytes).substr(0, split), 0, keys);
+      decoder.feed(std::string_view(c.bytes).substr(split), 0, keys);
+      decoder.expire(decoder.deadline_us(), keys);
+      ASSERT_EQ(std::string(keys.begin(), keys.end()), c.keys)
+          << testing::PrintToString(c.bytes) << " split at " << split;
+    }
+  }
+}
+
+TEST(KeyDecoder, StringCutOffByAPauseEnds) {
+  KeyDecoder decoder;
+  KeyQueue keys;
+  decoder.feed("\x1b]11;rgb", 0, keys);
+  EXPECT_EQ(decoder.deadline_us(), KeyDecoder::kStringTimeoutUs);
+  decoder.expire(KeyDecoder::kStringTimeoutUs, keys);
+  EXPECT_EQ(decoder.deadline_us(), kForever);
+  decoder.feed("ok", 2 * KeyDecoder::kStringTimeoutUs, keys);
+  EXPECT_EQ(std::string(keys.begin(), keys.end()), "ok");
 }
 
 TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
@@ -177,10 +251,8 @@ TEST(KeyDecoder, LongPasteLosesNothing) {
 
 // Random bytes in random pieces, weighted towards the bytes sequences are
 // made of: the decoder must never crash, never keep unbounded input and only
-// ever emit well-formed keys (a 0 byte always followed by a known scan code).
+// ever emit well-formed keys (a 0 byte always followed by a scan code).
 TEST(KeyDecoder, RandomBytesGiveOnlyWellFormedKeys) {
-  const std::set<std::uint8_t> scans = {15, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68,
-                                        71, 72, 73, 75, 77, 79, 80, 81, 82, 83};
   const std::string alphabet =
       "\x1b[O;0123456789~ABCDHFPQRSZ\x7f\r\n\xc3\xa4\xe2\x96\x88\x80\xff?<M";
   std::mt19937 rng(12345);
@@ -200,12 +272,13 @@ TEST(KeyDecoder, RandomBytesGiveOnlyWellFormedKeys) {
       decoder.feed(bytes, now, keys);
       ASSERT_LE(decoder.pending().size(), KeyDecoder::kMaxSequenceLength);
     }
-    decoder.expire(now + KeyDecoder::kEscapeTimeoutUs, keys);
+    decoder.expire(decoder.deadline_us(), keys);
     ASSERT_TRUE(decoder.pending().empty());
+    ASSERT_EQ(decoder.deadline_us(), kForever);
     for (std::size_t i = 0; i < keys.size(); ++i) {
       if (keys[i] == 0) {
         ASSERT_LT(i + 1, keys.size());
-        ASSERT_TRUE(scans.count(keys[i + 1])) << "scan code " << int(keys[i + 1]);
+        ASSERT_NE(keys[i + 1], 0) << "scan code 0";
         ++i;
       } else {
         ASSERT_NE(keys[i], 0x7f);
