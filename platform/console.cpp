@@ -429,7 +429,7 @@ void Console::start_program(std::string_view name) {
 
 void Console::end_program() {
   stop_sound();
-  device_.end_program(screen_);
+  device_.end_program(screen_, keys_);
   std::abort();  // a device's end_program never returns
 }
 

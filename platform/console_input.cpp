@@ -40,8 +40,16 @@ std::uint8_t key_code(std::string_view key) {
 }
 
 void Console::flush_keys() {
-  while (!poll_key().empty()) {
+  // Everything waiting goes at once, however much it is; keys that arrive
+  // later are not waited for.
+  dispatch_timer();
+  collect_keys();
+  if (!keys_.empty()) {
+    keys_.clear();
+    note_activity();
   }
+  // Ends as a poll that finds nothing: with nothing drawn, it waits a tick.
+  poll_key();
 }
 
 void Console::collect_keys() { device_.collect_keys(keys_); }

@@ -29,6 +29,10 @@ struct WallTime {
 // key, a 0 byte followed by the scan code for an extended key.
 using KeyQueue = std::deque<std::uint8_t>;
 
+// Most keys a keyboard queue holds; keys beyond are dropped. Room for any
+// paste a user types into a field.
+inline constexpr std::size_t kMaxWaitingKeys = 8192;
+
 // Sentinel deadline for idle_until: no deadline, wait for a key.
 inline constexpr std::int64_t kForever = INT64_MAX;
 
@@ -65,8 +69,9 @@ class Device {
   // screen and the unread keys go along. Does not return.
   [[noreturn]] virtual void start_program(std::string_view name, const Screen& screen,
                                           const KeyQueue& keys) = 0;
-  // Ends the program, leaving the screen as it is. Does not return.
-  [[noreturn]] virtual void end_program(const Screen& screen) = 0;
+  // Ends the program, leaving the screen as it is; the keys not read go back
+  // to the system where it can take them. Does not return.
+  [[noreturn]] virtual void end_program(const Screen& screen, const KeyQueue& keys) = 0;
 };
 
 }  // namespace platform

@@ -13,9 +13,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "terminal.h"
+#include "terminal_capabilities.h"
 #include "terminal_handover.h"
+#include "text.h"
 
 extern char** environ;
 
@@ -29,45 +33,92 @@ struct TerminalState {
   termios original{};
   termios raw{};
   volatile sig_atomic_t active = 0;  // the terminal is in raw mode
+  volatile sig_atomic_t drawn = 0;   // the terminal shows our picture
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t continued = 0;
+  // Where the terminal's cursor goes on the way out: the console's cursor.
+  volatile sig_atomic_t cursor_row = 1, cursor_column = 1;
+  int out = STDOUT_FILENO;  // the terminal, opened apart for non-blocking writes
   int wake_read = -1, wake_write = -1;  // self-pipe: a signal wakes the idle wait
 };
 TerminalState g_terminal;
 
-// Leaving: end any frame, default colours, autowrap and cursor back on, and
-// the cursor on the line below the picture.
-constexpr char kRestoreSequence[] = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H\r\n";
 // Entering or coming back: cursor hidden, no autowrap (so the last column
 // never scrolls).
 constexpr char kEnterSequence[] = "\x1b[?25l\x1b[?7l";
+
+// How long the way out may wait for a terminal that does not read: after a
+// signal the program must end promptly; a normal end may wait a little more.
+constexpr int kSignalRestoreMs = 250;
+constexpr int kRestoreMs = 1000;
 
 constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 // A crash restores the terminal too before the program dies of it.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-void write_raw(const char* bytes, std::size_t length) {
-  while (length > 0) {
-    ssize_t n = ::write(STDOUT_FILENO, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
+std::int64_t monotonic_us() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
 }
 
-// Async-signal-safe: only write and tcsetattr.
-void leave_raw_mode() {
+// Async-signal-safe. Writes to the terminal, waiting for it at most
+// `timeout_ms`; false when not everything went out.
+bool write_raw(const char* bytes, std::size_t length, int timeout_ms) {
+  const std::int64_t deadline = monotonic_us() + std::int64_t{timeout_ms} * 1000;
+  while (length > 0) {
+    ssize_t n = ::write(g_terminal.out, bytes, length);
+    if (n > 0) {
+      bytes += n;
+      length -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (!(n < 0 && errno == EAGAIN)) return false;
+    const std::int64_t left_us = deadline - monotonic_us();
+    if (left_us <= 0) return false;
+    pollfd out{g_terminal.out, POLLOUT, 0};
+    ::poll(&out, 1, static_cast<int>((left_us + 999) / 1000));
+  }
+  return true;
+}
+
+// Async-signal-safe decimal digits.
+char* put_number(char* at, int value) {
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0 && count < 12);
+  while (count > 0) *at++ = digits[--count];
+  return at;
+}
+
+// Async-signal-safe. Leaving: cancel any sequence a cut-off frame left open,
+// end any frame, default colours, autowrap and cursor back on, the cursor
+// where the console's cursor stood. The picture stays as it is.
+void leave_raw_mode(int timeout_ms) {
   if (!g_terminal.active) return;
-  write_raw(kRestoreSequence, sizeof kRestoreSequence - 1);
+  if (g_terminal.drawn) {
+    char sequence[64] = "\x18\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[";
+    char* at = sequence + std::strlen(sequence);
+    at = put_number(at, g_terminal.cursor_row);
+    *at++ = ';';
+    at = put_number(at, g_terminal.cursor_column);
+    *at++ = 'H';
+    write_raw(sequence, static_cast<std::size_t>(at - sequence), timeout_ms);
+  }
   ::tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal.original);
   g_terminal.active = 0;
+  g_terminal.drawn = 0;
 }
 
 void enter_raw_mode() {
   ::tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal.raw);
-  write_raw(kEnterSequence, sizeof kEnterSequence - 1);
+  write_raw(kEnterSequence, sizeof kEnterSequence - 1, kSignalRestoreMs);
   g_terminal.active = 1;
+  g_terminal.drawn = 1;
 }
 
 // The terminal went away (closed window, dropped line): end as a hangup
@@ -97,7 +148,7 @@ void set_handler(int signal_number, void (*handler)(int)) {
 // Ctrl-C, SIGTERM, SIGHUP, Ctrl-\: restore the terminal, then die of the
 // signal so the shell sees how the program ended (status 128 + signal).
 void on_fatal_signal(int signal_number) {
-  leave_raw_mode();
+  leave_raw_mode(kSignalRestoreMs);
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);  // delivered as soon as this handler returns
 }
@@ -105,7 +156,7 @@ void on_fatal_signal(int signal_number) {
 void on_stop_signal(int) {
   int saved_errno = errno;
   bool was_active = g_terminal.active;
-  leave_raw_mode();
+  leave_raw_mode(kSignalRestoreMs);
   ::signal(SIGTSTP, SIG_DFL);
   sigset_t stop;
   sigemptyset(&stop);
@@ -162,11 +213,6 @@ termios raw_settings(const termios& original) {
   return raw;
 }
 
-std::int64_t monotonic_us() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
-}
 
 std::string own_directory() {
   char path[PATH_MAX];
@@ -178,27 +224,163 @@ std::string own_directory() {
   return slash == 0 ? "/" : text.substr(0, slash);
 }
 
-// The lines shown instead of the picture while the terminal is too small.
+// The lines shown instead of the picture while the terminal is too small,
+// and the row the cursor stands on below them.
+constexpr int kSmallMessageRows = 4;
 std::string small_terminal_message(int rows, int columns) {
   std::string text = "\x1b[?2026h\x1b[0m\x1b[H\x1b[2J";
-  text += "Das Fenster ist zu klein.\r\n";
-  text += "Nötig sind 80 × 25 Zeichen,\r\n";
-  text += "jetzt sind es " + std::to_string(columns) + " × " + std::to_string(rows) + ".";
+  text += "Das Fenster ist zu klein: " + std::to_string(columns) + " × " + std::to_string(rows) +
+          " Zeichen.\r\n";
+  text += "Bitte auf mindestens 80 × 25 vergrößern,\r\n";
+  text += "dann geht es weiter.\r\n";
+  text += "(In tmux zählt die Statuszeile mit.)";
   text += "\x1b[?2026l";
   return text;
 }
 
+// Asks the terminal to make its window 80 x 25 (ignored where not allowed).
+constexpr char kResizeRequest[] = "\x1b[8;25;80t";
+
 const char* program_name() { return program_invocation_short_name; }
+
+const char* environment(std::string_view name) { return std::getenv(std::string(name).c_str()); }
+
+// The terminal opened a second time, so that its writes can be non-blocking
+// without changing the descriptor the shell shares.
+int open_output() {
+  int fd = ::open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0 && ::isatty(fd)) return fd;
+  if (fd >= 0) ::close(fd);
+  return STDOUT_FILENO;
+}
+
+// Cursor position reports (CSI row ; column R) in `bytes`; the other bytes
+// are left in `rest`.
+std::vector<std::pair<int, int>> take_position_reports(std::string_view bytes, std::string& rest) {
+  std::vector<std::pair<int, int>> reports;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t start = bytes.find("\x1b[", at);
+    if (start == std::string_view::npos) break;
+    std::size_t i = start + 2;
+    int numbers[2] = {0, 0};
+    int index = 0;
+    for (; i < bytes.size(); ++i) {
+      char c = bytes[i];
+      if (c >= '0' && c <= '9' && numbers[index] < 10000) {
+        numbers[index] = numbers[index] * 10 + (c - '0');
+      } else if (c == ';' && index == 0) {
+        index = 1;
+      } else {
+        break;
+      }
+    }
+    if (i < bytes.size() && bytes[i] == 'R' && index == 1) {
+      rest.append(bytes.substr(at, start - at));
+      reports.emplace_back(numbers[0], numbers[1]);
+      at = i + 1;
+    } else {
+      rest.append(bytes.substr(at, start + 2 - at));
+      at = start + 2;
+    }
+  }
+  rest.append(bytes.substr(at));
+  return reports;
+}
+
+// Whether the terminal shows a two-byte UTF-8 character as one cell: it is
+// asked for the cursor position before and after one. A terminal that does
+// not answer within the time is taken to speak UTF-8. The probe character is
+// erased again; input that arrived meanwhile goes to `typed`.
+bool terminal_speaks_utf8(std::string& typed) {
+  constexpr char kProbe[] = "\x1b[6n\xc3\xa9\x1b[6n";
+  constexpr std::int64_t kAnswerTimeUs = 500'000;
+  if (!write_raw(kProbe, sizeof kProbe - 1, kRestoreMs)) return true;
+  std::string replies;
+  std::vector<std::pair<int, int>> reports;
+  const std::int64_t deadline = monotonic_us() + kAnswerTimeUs;
+  for (;;) {
+    std::string rest;
+    reports = take_position_reports(replies, rest);
+    if (reports.size() >= 2) break;
+    const std::int64_t left = deadline - monotonic_us();
+    if (left <= 0) break;
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&in, 1, static_cast<int>((left + 999) / 1000)) <= 0) continue;
+    char buffer[256];
+    ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) break;
+    replies.append(buffer, static_cast<std::size_t>(n));
+  }
+  typed.clear();
+  reports = take_position_reports(replies, typed);
+  if (reports.empty()) return true;
+  std::string erase = "\x1b[" + std::to_string(reports[0].first) + ";" +
+                      std::to_string(reports[0].second) + "H\x1b[K";
+  write_raw(erase.data(), erase.size(), kRestoreMs);
+  if (reports.size() < 2 || reports[0].first != reports[1].first) return true;
+  return reports[1].second - reports[0].second == 1;
+}
+
+// What a terminal sends for the keys of a key queue: the keys read but not
+// used when the program ends, given back to the terminal's input. Alt keys
+// and keys no terminal sends are left out.
+std::string key_bytes(const KeyQueue& keys) {
+  struct Sequence {
+    std::uint8_t scan_code;
+    std::string_view bytes;
+  };
+  static constexpr Sequence kSequences[] = {
+      {scan::up, "\x1b[A"},      {scan::down, "\x1b[B"},       {scan::right, "\x1b[C"},
+      {scan::left, "\x1b[D"},    {scan::home, "\x1b[H"},       {scan::end, "\x1b[F"},
+      {scan::insert, "\x1b[2~"}, {scan::del, "\x1b[3~"},       {scan::page_up, "\x1b[5~"},
+      {scan::page_down, "\x1b[6~"}, {15, "\x1b[Z"},            {59, "\x1bOP"},
+      {60, "\x1bOQ"},            {61, "\x1bOR"},               {62, "\x1bOS"},
+      {63, "\x1b[15~"},          {64, "\x1b[17~"},             {65, "\x1b[18~"},
+      {66, "\x1b[19~"},          {67, "\x1b[20~"},             {68, "\x1b[21~"}};
+  std::string bytes;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::uint8_t code = keys[i];
+    if (code == 0) {
+      if (++i == keys.size()) break;
+      for (const Sequence& sequence : kSequences) {
+        if (sequence.scan_code == keys[i]) bytes += sequence.bytes;
+      }
+    } else if (code == 8) {
+      bytes += '\x7f';
+    } else if (code < 32) {
+      bytes += static_cast<char>(code);
+    } else {
+      bytes += cp437_to_utf8(code);
+    }
+  }
+  return bytes;
+}
+
+// Moves whole keys from `from` to `to` while `to` has room: what does not
+// fit is dropped, as a full PC keyboard buffer drops keys.
+void move_keys(KeyQueue& from, KeyQueue& to) {
+  std::size_t i = 0;
+  while (i < from.size()) {
+    const std::size_t length = from[i] == 0 ? 2 : 1;
+    if (i + length > from.size() || to.size() + length > kMaxWaitingKeys) break;
+    to.insert(to.end(), from.begin() + static_cast<std::ptrdiff_t>(i),
+              from.begin() + static_cast<std::ptrdiff_t>(i + length));
+    i += length;
+  }
+  from.clear();
+}
 
 }  // namespace
 
 TerminalDevice::TerminalDevice()
-    : renderer_(detect_colour_mode(std::getenv("TERM"), std::getenv("COLORTERM"))) {
+    : renderer_(detect_colour_mode(environment)) {
   int wake_pipe[2];
   if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
     g_terminal.wake_read = wake_pipe[0];
     g_terminal.wake_write = wake_pipe[1];
   }
+  g_terminal.out = open_output();
   std::optional<Handover> handover = decode_handover(take_handover_file());
   if (handover && handover->original_termios) {
     // The terminal is still raw from the previous program of the chain; the
@@ -213,12 +395,31 @@ TerminalDevice::TerminalDevice()
   set_handler(SIGTSTP, on_stop_signal);
   set_handler(SIGCONT, on_continue_signal);
   set_handler(SIGWINCH, on_resize_signal);
+  sigset_t handled = handled_signals();
+  std::string typed;
+  if (!handover) {
+    // Raw for the question to the terminal, but nothing drawn yet: a signal
+    // meanwhile only gives the settings back.
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal.raw);
+    g_terminal.active = 1;
+    ::sigprocmask(SIG_UNBLOCK, &handled, nullptr);
+    if (!terminal_speaks_utf8(typed)) {
+      leave_raw_mode(kRestoreMs);
+      throw TerminalExit{2, "Das Terminal zeigt kein UTF-8; nötig ist ein UTF-8-Terminal."};
+    }
+  }
   enter_raw_mode();
   // The previous program blocked these across exec; from here on they are
   // handled.
-  sigset_t handled = handled_signals();
   ::sigprocmask(SIG_UNBLOCK, &handled, nullptr);
 
+  if (!handover) {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
+        (size.ws_row < kRows || size.ws_col < kColumns)) {
+      write_out(kResizeRequest);
+    }
+  }
   measure_size();
   if (handover) {
     has_inherited_ = true;
@@ -227,6 +428,7 @@ TerminalDevice::TerminalDevice()
     decoder_.restore_pending(handover->pending_input, now_us());
     if (handover->front && size_ok_) renderer_.set_front(*handover->front);
   }
+  if (!typed.empty()) decoder_.feed(typed, now_us(), decoded_);
   {
     // The sound device's threads inherit a mask with the handled signals
     // blocked, so the handlers (which write to the terminal) only ever run
@@ -245,6 +447,8 @@ TerminalDevice::~TerminalDevice() {
   if (g_terminal.wake_read >= 0) ::close(g_terminal.wake_read);
   if (g_terminal.wake_write >= 0) ::close(g_terminal.wake_write);
   g_terminal.wake_read = g_terminal.wake_write = -1;
+  if (g_terminal.out != STDOUT_FILENO) ::close(g_terminal.out);
+  g_terminal.out = STDOUT_FILENO;
 }
 
 void TerminalDevice::restore() {
@@ -253,7 +457,7 @@ void TerminalDevice::restore() {
   sound_.reset();
   sigset_t handled = handled_signals(), previous;
   ::sigprocmask(SIG_BLOCK, &handled, &previous);
-  leave_raw_mode();
+  leave_raw_mode(kRestoreMs);
   for (int fatal : kFatalSignals) ::signal(fatal, SIG_DFL);
   for (int crash : kCrashSignals) ::signal(crash, SIG_DFL);
   ::signal(SIGTSTP, SIG_DFL);
@@ -262,7 +466,7 @@ void TerminalDevice::restore() {
   ::sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
-std::int64_t TerminalDevice::now_us() { return monotonic_us(); }
+std::int64_t TerminalDevice::now_us() { return monotonic_us() - held_us_; }
 
 WallTime TerminalDevice::wall_time() {
   timespec now{};
@@ -280,22 +484,25 @@ WallTime TerminalDevice::wall_time() {
 }
 
 void TerminalDevice::write_out(std::string_view bytes) {
-  // A frame goes out whole: the handlers that write to the terminal wait.
+  // Each write goes out with the handlers that write to the terminal held
+  // back; while the terminal does not read, the wait for it lets every
+  // signal through.
   sigset_t handled = handled_signals(), previous;
-  ::sigprocmask(SIG_BLOCK, &handled, &previous);
   while (!bytes.empty()) {
-    ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    ::sigprocmask(SIG_BLOCK, &handled, &previous);
+    ssize_t n = ::write(g_terminal.out, bytes.data(), bytes.size());
+    int error = errno;
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd out{STDOUT_FILENO, POLLOUT, 0};
-      ::poll(&out, 1, 100);
-    } else if (!(n < 0 && errno == EINTR)) {
-      terminal_gone();  // delivered once the mask is restored below
+    } else if (n < 0 && error == EAGAIN) {
+      pollfd out{g_terminal.out, POLLOUT, 0};
+      ::poll(&out, 1, -1);
+    } else if (!(n < 0 && error == EINTR)) {
+      terminal_gone();
       break;
     }
   }
-  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void TerminalDevice::measure_size() {
@@ -308,12 +515,31 @@ void TerminalDevice::measure_size() {
   size_ok_ = size.ws_row >= kRows && size.ws_col >= kColumns;
   if (!size_ok_) {
     write_out(small_terminal_message(size.ws_row, size.ws_col));
+    g_terminal.cursor_row = kSmallMessageRows + 1;
+    g_terminal.cursor_column = 1;
     small_message_shown_ = true;
     renderer_.invalidate();
   } else if (!was_ok || small_message_shown_) {
     small_message_shown_ = false;
     renderer_.invalidate();
   }
+}
+
+void TerminalDevice::hold_while_small() {
+  if (size_ok_) return;
+  // The program stands still: its clock stops, keys wait in the terminal,
+  // and only a resize, a signal or a hangup wakes it.
+  const std::int64_t since = monotonic_us();
+  while (!size_ok_) {
+    pollfd fds[2] = {{STDIN_FILENO, 0, 0}, {g_terminal.wake_read, POLLIN, 0}};
+    int ready = ::poll(fds, g_terminal.wake_read >= 0 ? 2 : 1, -1);
+    if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+      terminal_gone();
+      break;
+    }
+    take_signals();
+  }
+  held_us_ += monotonic_us() - since;
 }
 
 void TerminalDevice::take_signals() {
@@ -353,22 +579,32 @@ void TerminalDevice::read_input(int timeout_us) {
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno != EAGAIN) terminal_gone();
       if (n <= 0) break;
-      decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now_us(), decoded_);
+      KeyQueue keys;
+      decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now_us(), keys);
+      move_keys(keys, decoded_);
     }
   }
-  decoder_.expire(now_us(), decoded_);
+  KeyQueue keys;
+  decoder_.expire(now_us(), keys);
+  move_keys(keys, decoded_);
   take_signals();
 }
 
 void TerminalDevice::collect_keys(KeyQueue& keys) {
+  hold_while_small();
   read_input(0);
-  keys.insert(keys.end(), decoded_.begin(), decoded_.end());
-  decoded_.clear();
+  move_keys(decoded_, keys);
 }
 
-void TerminalDevice::draw(const Screen& screen) {
+void TerminalDevice::draw(const Screen& screen, bool last) {
   std::string out;
-  if (size_ok_) out = renderer_.frame(screen, blink_visible(now_us()));
+  if (size_ok_) {
+    out = last ? renderer_.final_frame(screen) : renderer_.frame(screen, blink_visible(now_us()));
+    if (console_) {
+      g_terminal.cursor_row = console_->cursor_row();
+      g_terminal.cursor_column = console_->cursor_column();
+    }
+  }
   if (bell_pending_) {
     out += '\a';
     bell_pending_ = false;
@@ -378,7 +614,8 @@ void TerminalDevice::draw(const Screen& screen) {
 
 void TerminalDevice::present(const Screen& screen) {
   take_signals();
-  draw(screen);
+  hold_while_small();
+  draw(screen, false);
 }
 
 void TerminalDevice::idle_until(std::int64_t deadline_us, bool wake_on_key,
@@ -449,8 +686,31 @@ void TerminalDevice::start_program(std::string_view name, const Screen& screen,
                             std::strerror(error)};
 }
 
-void TerminalDevice::end_program(const Screen& screen) {
-  present(screen);
+bool TerminalDevice::cursor_at_line_start() const { return g_terminal.cursor_column == 1; }
+
+void TerminalDevice::hand_back_input(const KeyQueue& keys) {
+  // In the order they were typed: the keys the program did not use, the
+  // bytes read but not decoded, then what the terminal still holds, all put
+  // back into the terminal's input (where the system allows it) for the
+  // shell to read.
+  std::string bytes = key_bytes(keys) + key_bytes(decoded_) + decoder_.pending();
+  decoded_.clear();
+  if (bytes.empty()) return;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(STDIN_FILENO, buffer, sizeof buffer)) > 0;) {
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  // The terminal's input buffer holds 4 KiB.
+  for (std::size_t i = 0; i < bytes.size() && i < 4095; ++i) {
+    if (::ioctl(STDIN_FILENO, TIOCSTI, &bytes[i]) != 0) break;
+  }
+}
+
+void TerminalDevice::end_program(const Screen& screen, const KeyQueue& keys) {
+  take_signals();
+  hold_while_small();
+  draw(screen, true);
+  hand_back_input(keys);
   throw TerminalExit{0, {}};
 }
 
@@ -459,19 +719,30 @@ int run_in_terminal(const std::function<void(Console&)>& program) {
     std::fprintf(stderr, "%s: Ein- und Ausgabe müssen ein Terminal sein.\n", program_name());
     return 2;
   }
+  if (const char* term = std::getenv("TERM"); terminal_type_unusable(term)) {
+    std::fprintf(stderr,
+                 "%s: Dieses Terminal (TERM=%s) kann den Bildschirm nicht zeigen; nötig ist "
+                 "ein Farbterminal.\n",
+                 program_name(), term ? term : "");
+    return 2;
+  }
   std::unique_ptr<TerminalDevice> device;
   auto stop = [&](int status, const std::string& message) {
     if (device) device->restore();
-    if (!message.empty()) std::fprintf(stderr, "%s: %s\n", program_name(), message.c_str());
+    if (!message.empty()) {
+      if (device && !device->cursor_at_line_start()) std::fputc('\n', stderr);
+      std::fprintf(stderr, "%s: %s\n", program_name(), message.c_str());
+    }
     return status;
   };
   try {
     device = std::make_unique<TerminalDevice>();
     Console console(*device);
+    device->follow_cursor(console);
     program(console);
     // A program that simply returns ends like end_program.
-    device->present(console.screen());
-    return stop(0, {});
+    device->end_program(console.screen(), {});
+    std::abort();  // end_program never returns
   } catch (const TerminalExit& exit) {
     return stop(exit.status, exit.message);
   } catch (const std::exception& fault) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "console.h"
 #include "device.h"
 #include "terminal_key_decoder.h"
 #include "terminal_renderer.h"
@@ -43,11 +44,17 @@ class TerminalDevice : public Device {
   bool inherited(Screen& screen, KeyQueue& keys) override;
   [[noreturn]] void start_program(std::string_view name, const Screen& screen,
                                   const KeyQueue& keys) override;
-  [[noreturn]] void end_program(const Screen& screen) override;
+  [[noreturn]] void end_program(const Screen& screen, const KeyQueue& keys) override;
+
+  // The console whose cursor the terminal's cursor takes on the way out.
+  void follow_cursor(const Console& console) { console_ = &console; }
+  // Whether the terminal's cursor stands at the start of a line, so that a
+  // message after the end needs no line break first.
+  bool cursor_at_line_start() const;
 
   // Gives the terminal back as it was (cooked mode, cursor shown, default
-  // colours), leaving the last picture with the cursor below it. Safe to
-  // call more than once.
+  // colours), leaving the last picture as it is with the cursor where the
+  // console's cursor stood. Safe to call more than once.
   void restore();
 
   // The terminal bell goes out with the next frame (the beep of a machine
@@ -57,14 +64,19 @@ class TerminalDevice : public Device {
  private:
   void read_input(int timeout_us);
   void take_signals();
-  void draw(const Screen& screen);
+  void draw(const Screen& screen, bool last);
   void measure_size();
+  // While the terminal is too small the program is held here.
+  void hold_while_small();
   void write_out(std::string_view bytes);
+  void hand_back_input(const KeyQueue& keys);
 
   TerminalRenderer renderer_;
   KeyDecoder decoder_;
   KeyQueue decoded_;
   std::unique_ptr<ToneSink> sound_;
+  const Console* console_ = nullptr;
+  std::int64_t held_us_ = 0;  // time spent held, taken off the program's clock
   bool size_ok_ = true;
   bool small_message_shown_ = false;
   bool bell_pending_ = false;

@@ -68,16 +68,6 @@ void append_colour(std::string& out, ColourMode mode, std::uint32_t rgb, bool fo
 
 }  // namespace
 
-ColourMode detect_colour_mode(const char* term, const char* colorterm) {
-  std::string_view colour_term = colorterm ? colorterm : "";
-  if (colour_term == "truecolor" || colour_term == "24bit") return ColourMode::true_colour;
-  std::string_view term_name = term ? term : "";
-  // Terminal types named *-direct describe terminals with direct (24-bit) colour.
-  if (term_name.ends_with("-direct")) return ColourMode::true_colour;
-  if (term_name.find("256color") != std::string_view::npos) return ColourMode::palette_256;
-  return ColourMode::palette_16;
-}
-
 std::uint32_t display_rgb(int colour) {
   std::uint32_t rgb = 0;
   // Blue, green, red: the bit at 2/3 intensity, then the one at 1/3.
@@ -174,15 +164,28 @@ void TerminalRenderer::move_to(std::string& out, int row, int column) {
 void TerminalRenderer::set_colours(std::string& out, const Glyph& glyph) {
   bool fg_changes = !colours_known_ || glyph.fg != fg_;
   bool bg_changes = !colours_known_ || glyph.bg != bg_;
-  if (!fg_changes && !bg_changes) return;
+  bool blink_changes = colours_known_ ? glyph.blink != blink_ : glyph.blink;
+  if (!fg_changes && !bg_changes && !blink_changes) return;
   out += "\x1b[";
+  if (blink_changes) {
+    out += glyph.blink ? "5" : "25";
+    if (fg_changes || bg_changes) out += ';';
+  }
   if (fg_changes) append_colour(out, mode_, glyph.fg, true);
   if (fg_changes && bg_changes) out += ';';
   if (bg_changes) append_colour(out, mode_, glyph.bg, false);
   out += 'm';
   fg_ = glyph.fg;
   bg_ = glyph.bg;
+  blink_ = glyph.blink;
   colours_known_ = true;
+}
+
+std::string TerminalRenderer::final_frame(const Screen& screen) {
+  mark_blink_ = true;
+  std::string out = frame(screen, true);
+  mark_blink_ = false;
+  return out;
 }
 
 std::string TerminalRenderer::frame(const Screen& screen, bool blink_shown) {
@@ -206,6 +209,7 @@ std::string TerminalRenderer::frame(const Screen& screen, bool blink_shown) {
       if (cell.ch != 0 && ((cell.attr & 0x80) == 0 || blink_shown)) {
         glyph.ch = cp437_to_unicode(cell.ch);
       }
+      glyph.blink = mark_blink_ && (cell.attr & 0x80) != 0;
       if (!full && glyph == front_[index]) continue;
       move_to(out, row, column);
       set_colours(out, glyph);

@@ -18,10 +18,6 @@ namespace platform {
 
 enum class ColourMode { true_colour, palette_256, palette_16 };
 
-// The colour depth a terminal announces through TERM and COLORTERM (either
-// may be null).
-ColourMode detect_colour_mode(const char* term, const char* colorterm);
-
 // 0xRRGGBB of display colour 0..63: bits 0, 1, 2 blue, green, red at 2/3,
 // bits 3, 4, 5 at 1/3 intensity.
 std::uint32_t display_rgb(int colour);
@@ -41,6 +37,7 @@ struct Glyph {
   char32_t ch = U' ';
   std::uint32_t fg = 0xAAAAAA;
   std::uint32_t bg = 0x000000;
+  bool blink = false;  // marked blinking for the terminal (the last picture only)
   friend bool operator==(const Glyph&, const Glyph&) = default;
 };
 
@@ -56,6 +53,11 @@ class TerminalRenderer {
   // given blink phase; empty when nothing changed. Assumes the bytes are
   // written: the front buffer becomes the new picture.
   std::string frame(const Screen& screen, bool blink_shown);
+
+  // The last frame before the program ends: blinking cells in their visible
+  // phase and marked blinking (SGR 5), so that a terminal that blinks goes on
+  // blinking them.
+  std::string final_frame(const Screen& screen);
 
   // The terminal's content is unknown (after a resize, a suspension, or at
   // the start): the next frame clears it and draws everything.
@@ -83,6 +85,8 @@ class TerminalRenderer {
   int cursor_row_ = 0, cursor_column_ = 0;  // 0: unknown
   bool colours_known_ = false;
   std::uint32_t fg_ = 0, bg_ = 0;
+  bool blink_ = false;
+  bool mark_blink_ = false;  // building the final frame
 };
 
 // Escape sequences around frames.

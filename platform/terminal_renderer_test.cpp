@@ -42,16 +42,6 @@ TEST(DisplayColour, FallbacksPickTheNearestEntry) {
   EXPECT_EQ(nearest_16(0xAAAA00), 3);
 }
 
-TEST(DisplayColour, DetectsTheTerminalsDepth) {
-  EXPECT_EQ(detect_colour_mode("xterm-256color", "truecolor"), ColourMode::true_colour);
-  EXPECT_EQ(detect_colour_mode("xterm", "24bit"), ColourMode::true_colour);
-  EXPECT_EQ(detect_colour_mode("xterm-direct", nullptr), ColourMode::true_colour);
-  EXPECT_EQ(detect_colour_mode("xterm-256color", nullptr), ColourMode::palette_256);
-  EXPECT_EQ(detect_colour_mode("screen-256color", ""), ColourMode::palette_256);
-  EXPECT_EQ(detect_colour_mode("xterm", nullptr), ColourMode::palette_16);
-  EXPECT_EQ(detect_colour_mode(nullptr, nullptr), ColourMode::palette_16);
-}
-
 TEST(TerminalRenderer, FirstFrameClearsAndDrawsEverything) {
   Screen screen;
   screen.at(1, 1) = {219, 0x1E};  // █ yellow on blue
@@ -119,6 +109,21 @@ TEST(TerminalRenderer, BlinkingCellsAlternate) {
   EXPECT_TRUE(blink_visible(0));
   EXPECT_FALSE(blink_visible(kBlinkPhaseUs));
   EXPECT_TRUE(blink_visible(2 * kBlinkPhaseUs + 1));
+}
+
+TEST(TerminalRenderer, FinalFrameShowsBlinkingCellsMarkedBlinking) {
+  Screen screen;
+  screen.at(5, 5) = {'*', 0x80 | 0x1E};
+  screen.at(5, 6) = {'+', 0x80 | 0x1E};
+  screen.at(5, 7) = {'-', 0x1E};
+  TerminalRenderer renderer = drawn(screen);
+  renderer.frame(screen, false);  // the hidden phase is on the terminal
+  EXPECT_EQ(renderer.final_frame(screen),
+            framed("\x1b[5;5H\x1b[5;38;2;255;255;85;48;2;0;0;170m*+"));
+  // A cell drawn in its visible phase is sent again, now marked.
+  TerminalRenderer shown = drawn(screen);
+  EXPECT_EQ(shown.final_frame(screen),
+            framed("\x1b[5;5H\x1b[5;38;2;255;255;85;48;2;0;0;170m*+"));
 }
 
 TEST(TerminalRenderer, PaletteModesSendIndexedColours) {

@@ -215,9 +215,9 @@ void VirtualDevice::start_program(std::string_view name, const Screen& screen,
   throw VirtualExit{VirtualExit::Kind::started, std::string(name)};
 }
 
-void VirtualDevice::end_program(const Screen& screen) {
+void VirtualDevice::end_program(const Screen& screen, const KeyQueue& keys) {
   state_->last_screen = screen;
-  state_->keys_left.clear();
+  state_->keys_left = keys;
   throw VirtualExit{VirtualExit::Kind::ended, {}};
 }
 

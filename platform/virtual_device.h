@@ -87,7 +87,7 @@ class VirtualDevice : public Device {
   bool inherited(Screen& screen, KeyQueue& keys) override;
   [[noreturn]] void start_program(std::string_view name, const Screen& screen,
                                   const KeyQueue& keys) override;
-  [[noreturn]] void end_program(const Screen& screen) override;
+  [[noreturn]] void end_program(const Screen& screen, const KeyQueue& keys) override;
 
  private:
   struct State;

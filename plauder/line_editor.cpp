@@ -54,6 +54,7 @@ std::string input_field(Plauder& p, int column, int row, int max_length, int for
       continue;
     }
     if (key.size() == 1 && key[0] == kBackspace) {
+      if (text.empty()) continue;
       platform::drop_last_char(text);
       const std::size_t length = platform::text_length(text);
       con.locate(row, column);
@@ -61,10 +62,12 @@ std::string input_field(Plauder& p, int column, int row, int max_length, int for
       con.print_line(std::string(max - length, ' '));
       continue;
     }
-    if (!allowed_in_field(key)) continue;
-    if (platform::text_length(text) < max) text += key;
-    con.locate(row, column);
-    con.print_line(platform::text_length(text) < max ? text + "_" : text);
+    // A full field takes no more: nothing changes, nothing is drawn.
+    if (!allowed_in_field(key) || platform::text_length(text) >= max) continue;
+    // Only the new character and the cursor after it change.
+    con.locate(row, column + static_cast<int>(platform::text_length(text)));
+    text += key;
+    con.print_line(platform::text_length(text) < max ? key + "_" : key);
   }
 
   if (platform::text_length(text) < max) {
@@ -80,9 +83,6 @@ void pause_seconds(Plauder& p, int seconds) {
   }
 }
 
-void flush_keys(Plauder& p) {
-  while (!p.con.poll_key().empty()) {
-  }
-}
+void flush_keys(Plauder& p) { p.con.flush_keys(); }
 
 }  // namespace plauder

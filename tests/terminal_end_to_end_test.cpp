@@ -131,7 +131,8 @@ TEST(TerminalFace, ScreenAndWaitingKeysSurviveStartProgram) {
   EXPECT_EQ(term.wait_exit(), 0);
   expect_restored(term);
   expect_picture(term);
-  EXPECT_EQ(term.cursor_row(), 26);
+  EXPECT_EQ(term.cursor_row(), 15);  // where the second program's cursor stood
+  EXPECT_EQ(term.cursor_column(), 1);
 }
 
 TEST(TerminalFace, UndecodedInputSurvivesStartProgram) {
@@ -185,9 +186,10 @@ TEST(TerminalFace, SignalsRestoreTheTerminal) {
     const char* name;
     int signal_number;
     std::string_view typed;  // what brings the signal; empty: sent by kill
+    int cursor_column;       // where the console's cursor stood
   };
-  for (const Case& c : {Case{"Ctrl-C", SIGINT, keys::kCtrlC}, Case{"SIGTERM", SIGTERM, {}},
-                        Case{"SIGHUP", SIGHUP, {}}, Case{"crash", SIGABRT, "!"}}) {
+  for (const Case& c : {Case{"Ctrl-C", SIGINT, keys::kCtrlC, 7}, Case{"SIGTERM", SIGTERM, {}, 7},
+                        Case{"SIGHUP", SIGHUP, {}, 7}, Case{"crash", SIGABRT, "!", 80}}) {
     SCOPED_TRACE(c.name);
     PtyTerminal term(kFirst, tall());
     ASSERT_TRUE(term.wait_for_row(7, "bereit"));
@@ -199,7 +201,8 @@ TEST(TerminalFace, SignalsRestoreTheTerminal) {
     EXPECT_EQ(term.wait_exit(), 128 + c.signal_number);
     expect_restored(term);
     expect_picture(term);
-    EXPECT_EQ(term.cursor_row(), 26);
+    EXPECT_EQ(term.cursor_row(), c.typed.empty() || c.typed == keys::kCtrlC ? 7 : 10);
+    EXPECT_EQ(term.cursor_column(), c.cursor_column);
     EXPECT_TRUE(term.cell(1, 1).bg == 0x0000AA);  // the colours of the picture stay
   }
 }

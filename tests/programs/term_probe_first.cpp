@@ -2,7 +2,10 @@
 // draws glyphs, colours and a blinking cell, then shows the codes of the keys
 // it reads. Keys: p changes the palette, b beeps, x starts term_probe_second,
 // m starts a program that does not exist, f plays a faulty Music string,
-// ! crashes (abort), e ends.
+// ! crashes (abort), c shows the program's clock, v draws without end,
+// w ignores keys until none came for half a second, e ends with the cursor
+// at row 15, column 1.
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -43,7 +46,33 @@ void show_keys(platform::Console& con, const std::string& codes) {
   con.print_text(shown + std::string(80 - shown.size() - 1, ' '));
 }
 
+void show_line(platform::Console& con, int row, const std::string& text) {
+  con.set_colour(7, 0);
+  con.locate(row, 1);
+  con.print_text(text + std::string(79 - text.size(), ' '));
+}
+
+// Draws rows 12-24 over and over: output that never ends.
+[[noreturn]] void draw_without_end(platform::Console& con) {
+  for (int round = 0;; ++round) {
+    for (int row = 12; row <= 24; ++row) show_line(con, row, std::string(79, 'a' + round % 26));
+  }
+}
+
+// Drops every key until none has come for half a second.
+void ignore_keys_until_quiet(platform::Console& con) {
+  double last_key = con.elapsed_seconds();
+  while (con.elapsed_seconds() - last_key < 0.5) {
+    if (!con.poll_key().empty()) {
+      con.flush_keys();
+      last_key = con.elapsed_seconds();
+    }
+  }
+  show_line(con, 12, "ruhig");
+}
+
 void run(platform::Console& con) {
+  const double start = con.elapsed_seconds();
   con.set_text_mode();
   con.set_colour(7, 0);
   con.clear_screen();
@@ -64,7 +93,17 @@ void run(platform::Console& con) {
     if (key == "m") con.start_program("term_probe_missing");
     if (key == "f") con.play_music("T999");
     if (key == "!") std::abort();
-    if (key == "e") con.end_program();
+    if (key == "c") {
+      char shown[32];
+      std::snprintf(shown, sizeof shown, "Zeit: %.1f", con.elapsed_seconds() - start);
+      show_line(con, 11, shown);
+    }
+    if (key == "v") draw_without_end(con);
+    if (key == "w") ignore_keys_until_quiet(con);
+    if (key == "e") {
+      con.locate(15, 1);
+      con.end_program();
+    }
   }
 }
 

@@ -1,6 +1,6 @@
 // Second of the pair: started by term_probe_first, it clears nothing, shows
 // what its cell model holds of the picture it inherited, and the codes of the
-// keys it reads. Key e ends.
+// keys it reads. Key e ends with the cursor at row 15, column 1.
 #include <string>
 
 #include "console.h"
@@ -37,7 +37,10 @@ void run(platform::Console& con) {
     std::string shown = "zweites Tasten:";
     shown += codes;
     con.print_text(shown);
-    if (key == "e") con.end_program();
+    if (key == "e") {
+      con.locate(15, 1);
+      con.end_program();
+    }
   }
 }
 
