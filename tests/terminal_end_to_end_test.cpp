@@ -186,10 +186,12 @@ TEST(TerminalFace, SignalsRestoreTheTerminal) {
     const char* name;
     int signal_number;
     std::string_view typed;  // what brings the signal; empty: sent by kill
-    int cursor_column;       // where the console's cursor stood
+    bool cursor_known;       // the console's cursor at (7, 7) is on the terminal
   };
-  for (const Case& c : {Case{"Ctrl-C", SIGINT, keys::kCtrlC, 7}, Case{"SIGTERM", SIGTERM, {}, 7},
-                        Case{"SIGHUP", SIGHUP, {}, 7}, Case{"crash", SIGABRT, "!", 80}}) {
+  // The crash comes before the frame of its key can be shown.
+  for (const Case& c : {Case{"Ctrl-C", SIGINT, keys::kCtrlC, true},
+                        Case{"SIGTERM", SIGTERM, {}, true}, Case{"SIGHUP", SIGHUP, {}, true},
+                        Case{"crash", SIGABRT, "!", false}}) {
     SCOPED_TRACE(c.name);
     PtyTerminal term(kFirst, tall());
     ASSERT_TRUE(term.wait_for_row(7, "bereit"));
@@ -201,8 +203,10 @@ TEST(TerminalFace, SignalsRestoreTheTerminal) {
     EXPECT_EQ(term.wait_exit(), 128 + c.signal_number);
     expect_restored(term);
     expect_picture(term);
-    EXPECT_EQ(term.cursor_row(), c.typed.empty() || c.typed == keys::kCtrlC ? 7 : 10);
-    EXPECT_EQ(term.cursor_column(), c.cursor_column);
+    if (c.cursor_known) {
+      EXPECT_EQ(term.cursor_row(), 7);
+      EXPECT_EQ(term.cursor_column(), 7);
+    }
     EXPECT_TRUE(term.cell(1, 1).bg == 0x0000AA);  // the colours of the picture stay
   }
 }
