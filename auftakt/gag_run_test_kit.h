@@ -1,0 +1,108 @@
+// Test kit of the gags: a gag run in the empty standard box over the star
+// field on the virtual console, with keys typed at times counted from the
+// gag's start, and a watcher of what a row shows while the gag runs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console_test_kit.h"
+#include "gags.h"
+#include "jingles.h"
+#include "star_field.h"
+
+namespace auftakt::testing {
+
+using platform::testing::Rig;
+
+using Rows = std::array<std::string, 3>;
+
+struct TimedKey {
+  double at;  // seconds after the gag started
+  std::string key;
+};
+
+struct GagRun {
+  bool returned = false;
+  bool refused = false, waited = false;
+  double seconds = 0;   // from the start of the gag to its return
+  Rows rows;            // rows 10-12, columns 22-60
+  int text_attr = 0;    // the attribute of row 11, column 22
+  std::string pending;  // keys still waiting after the gag
+  std::vector<platform::Tone> tones;  // queued by the gag
+};
+
+// Stars spread over the sky without using up scripted draws.
+inline void spread_stars(Auftakt& a) {
+  for (int i = 0; i < kStarCount; ++i) {
+    a.stars[i].column = static_cast<std::int16_t>(1 + (i * 37) % 80);
+    a.stars[i].row = static_cast<std::int16_t>(1 + i % 24);
+  }
+}
+
+// What the program does before each gag: the sky, the opening jingle (which
+// leaves the music in the background and staccato), the empty box and the
+// colour 0 on 7.
+inline void open_box(Auftakt& a) {
+  spread_stars(a);
+  fill_sky(a.con);
+  a.con.beep();
+  a.con.play_music(jingles::kOpening);
+  draw_box_frame(a.con);
+  a.con.set_colour(0, 7);
+}
+
+// Runs `gag` in the opened box.
+inline GagRun run_in_box(Rig<Auftakt>& rig, Gag gag, const std::vector<TimedKey>& keys = {}) {
+  GagRun run;
+  std::size_t first_tone = 0;
+  const auto outcome = rig.run([&](Auftakt& a) {
+    open_box(a);
+    first_tone = rig.dev.tones().size();
+    const double start = rig.dev.now_seconds();
+    for (const TimedKey& k : keys) rig.dev.key_at(start + k.at, k.key);
+    gag(a);
+    run.seconds = rig.dev.now_seconds() - start;
+    for (std::string key = a.con.poll_key(); !key.empty(); key = a.con.poll_key()) {
+      run.pending += key;
+    }
+  });
+  run.returned = outcome.returned;
+  run.refused = rig.program().refused;
+  run.waited = rig.program().waited;
+  for (int i = 0; i < 3; ++i) run.rows[i] = rig.cells(10 + i, 22, 39);
+  run.text_attr = rig.con().attr_at(11, 22);
+  const auto& tones = rig.dev.tones();
+  for (std::size_t i = first_tone; i < tones.size(); ++i) run.tones.push_back(tones[i].tone);
+  return run;
+}
+
+// The same random() value for every draw of a run, star re-entries included.
+inline std::vector<double> always(double draw) { return std::vector<double>(200000, draw); }
+
+// What a part of a row showed: each content that stayed for two presented
+// frames in a row (frames in the middle of a redraw are skipped), with the
+// attribute of one of its cells and the virtual time it first showed.
+struct Sighting {
+  std::string text;
+  int attr;
+  double at;
+};
+
+inline void watch_row(Rig<Auftakt>& rig, std::vector<Sighting>& sightings, int row, int column,
+                      int count, int attr_column) {
+  rig.dev.watcher = [&rig, &sightings, row, column, count, attr_column,
+                     previous = std::string(), since = 0.0](const platform::Screen& screen) mutable {
+    const std::string text = platform::testing::frame_text(screen, row, column, count);
+    if (text != previous) {
+      previous = text;
+      since = rig.dev.now_seconds();
+    } else if (sightings.empty() || sightings.back().text != text) {
+      sightings.push_back({text, screen.at(row, attr_column).attr, since});
+    }
+  };
+}
+
+}  // namespace auftakt::testing
