@@ -70,6 +70,9 @@ void fill_sky(platform::Console& con) {
 }
 
 std::string star_frame(Auftakt& a, bool keys_allowed) {
+  // Waiting first keeps the previous frame up for its whole slot, also when
+  // the gag drew for a while since then.
+  a.con.wait_frame(kFramePeriodSeconds);
   for (Star& star : a.stars) {
     move_star(a.con, star);
     if (keys_allowed) {
@@ -77,7 +80,6 @@ std::string star_frame(Auftakt& a, bool keys_allowed) {
       if (std::string key = a.con.poll_key(); !key.empty()) return key;
     }
   }
-  a.con.wait_frame(kFramePeriodSeconds);
   return {};
 }
 

@@ -15,10 +15,10 @@ inline constexpr std::uint8_t kStarCode = 250;  // "·"
 // Rows 1-24 become sky: blanks in colour 0 on 0, written cell by cell.
 void fill_sky(platform::Console& con);
 
-// One animation step of all 100 stars, then the wait for the next frame slot:
-// frames follow 1/20 second apart, however much each one draws. With
-// keys_allowed, a key read after any star ends the frame at once, without
-// the wait, and is returned ("" when none).
+// One animation step: the wait for the frame's slot (frames follow 1/20
+// second apart, however much each one draws), then all 100 stars move on.
+// With keys_allowed, a key read after any star ends the frame at once and is
+// returned ("" when none).
 std::string star_frame(Auftakt& a, bool keys_allowed);
 
 // Star frames until a key was read (only with keys_allowed; the key is

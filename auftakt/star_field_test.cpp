@@ -191,6 +191,34 @@ TEST(StarWait, KeepsAStrideOfTwentyFramesASecond) {
   }
 }
 
+// Each frame stays up for its whole slot, also the first one after the gag
+// has spent a while without frames (here: waiting for a key).
+TEST(StarWait, EveryFrameIsShownForItsSlot) {
+  StarRig rig;
+  rig.a.stars[0] = {60, 4};  // one column a frame
+  std::vector<double> changes;  // when the star was first shown in a new place
+  int shown_at = 0;
+  rig.dev.watcher = [&](const platform::Screen& screen) {
+    for (int c = 1; c <= 80; ++c) {
+      if (screen.at(4, c).ch == kStarCode && c != shown_at) {
+        shown_at = c;
+        changes.push_back(rig.dev.now_seconds());
+      }
+    }
+  };
+  rig.run([&](Auftakt& a) {
+    star_wait(a, 0, false);
+    rig.dev.type_at(rig.dev.now_seconds() + 0.3, "k");
+    a.con.wait_key();
+    changes.clear();
+    star_wait(a, 1, false);
+  });
+  ASSERT_GE(changes.size(), 15u);
+  for (std::size_t i = 1; i < changes.size(); ++i) {
+    EXPECT_NEAR(changes[i] - changes[i - 1], 0.05, 0.005) << i;
+  }
+}
+
 TEST(WaitKeyWithStars, ReturnsTheKeyWithinAFrameExtendedKeysWhole) {
   StarRig rig;
   const double start = rig.dev.now_seconds();
