@@ -78,10 +78,15 @@ void logo_cell(Quobble& q, const LogoRows& rows, int i, int x, int foreground) {
   q.con.print_line(logo_char(rows[static_cast<std::size_t>(i - 1)], x));
 }
 
-// Two white columns run through the logo at the pace of the writes: one from
-// right to left over the name and the rule, one from left to right over DOS.
+// One column step of the shine sweep. Writes alone cost next to nothing on a
+// terminal of today, so the steps keep a period PC's pace of their own.
+constexpr double kShineStepSeconds = 0.025;
+
+// Two white columns run through the logo: one from right to left over the
+// name and the rule, one from left to right over DOS.
 void shine_sweep(Quobble& q, const LogoRows& rows) {
   for (int x = static_cast<int>(kLogoWidth); x >= 1; --x) {
+    q.con.wait_frame(kShineStepSeconds);
     for (int i = 1; i <= 4; ++i) {
       logo_cell(q, rows, i, x, colour::white);
       logo_cell(q, rows, i, x + 1, colour::yellow);
@@ -166,6 +171,7 @@ void flash_bar(Quobble& q, int foreground, double seconds) {
 constexpr std::uint8_t kEsc = 27;
 constexpr int kRamStep = 64;
 constexpr int kRamTop = 3968;
+constexpr double kRunThroughStepSeconds = 0.0015;
 
 // Counts the memory up in 64 KB steps with a click and a 0.2 s pause each.
 // Esc makes a low tone once and lets the rest of the count run through at
@@ -175,6 +181,7 @@ void ram_count(Quobble& q) {
   int esc = 0;
   for (int m = kRamStep; m <= kRamTop; m += kRamStep) {
     const std::string key = con.poll_key();
+    // A second Esc changes nothing more.
     if (key.size() == 1 && static_cast<std::uint8_t>(key[0]) == kEsc) esc = std::max(esc, 1);
     con.locate(9, kBiosColumn);
     con.print_number(m, "##### KB OK");
@@ -186,9 +193,16 @@ void ram_count(Quobble& q) {
       const double start = con.elapsed_seconds();
       while (con.elapsed_seconds() - start < 0.2) {
       }
-    } else if (esc == 1) {
-      esc = 2;
-      con.play_tone(100, 2);
+    } else {
+      if (esc == 1) {
+        esc = 2;
+        con.play_tone(100, 2);
+      }
+      // The rest runs through without pauses, at about the pace of a period
+      // PC's writes rather than in no time at all: the count visibly races
+      // to its top, and the low tone sounds before the stop after the count
+      // cuts it.
+      con.wait_frame(kRunThroughStepSeconds);
     }
   }
 }

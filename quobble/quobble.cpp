@@ -7,8 +7,8 @@
 
 namespace quobble {
 
-void run(platform::Console& console) {
-  Quobble q(console);
+void main_sequence(Quobble& q) {
+  platform::Console& console = q.con;
   console.set_text_mode();
   console.seed_random(console.seconds_since_midnight());
   // Rows 1-24 turn blue around the black window; row 25 keeps what was there.
@@ -21,6 +21,11 @@ void run(platform::Console& console) {
   // The window is rows 1-25 now: the whole screen turns black.
   console.clear_screen();
   console.end_program();
+}
+
+void run(platform::Console& console) {
+  Quobble q(console);
+  main_sequence(q);
 }
 
 }  // namespace quobble

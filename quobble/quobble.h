@@ -32,7 +32,11 @@ struct Quobble {
   std::array<std::string, kAreaRows> area_lines{};
 };
 
-// The whole program: boot, prompt, and the end after EXIT. Does not return.
+// The main sequence: the window, the boot, the prompt, and after EXIT a black
+// screen and the end. Does not return.
+[[noreturn]] void main_sequence(Quobble& q);
+
+// The whole program: main_sequence on a fresh Quobble.
 [[noreturn]] void run(platform::Console& console);
 
 }  // namespace quobble
