@@ -22,7 +22,7 @@ std::string repeated(std::string_view piece, int count) {
 }
 
 std::string& line_of(Quobble& q, int row) {
-  return q.area_lines[static_cast<std::size_t>(row - kAreaTop)];
+  return q.area_lines.at(static_cast<std::size_t>(row - kAreaTop));
 }
 
 }  // namespace
