@@ -141,6 +141,69 @@ bool has_blinking_cells(const Screen& screen) {
                      [](const Cell& cell) { return (cell.attr & 0x80) != 0; });
 }
 
+namespace {
+
+// A blank shows only its background: its foreground colour is invisible.
+bool looks_same(const Glyph& a, const Glyph& b) {
+  return a.ch == b.ch && a.bg == b.bg && (a.ch == U' ' || (a.fg == b.fg && a.blink == b.blink));
+}
+
+bool is_blank(const Glyph& glyph) { return glyph.ch == U' '; }
+
+// A cell whose look on the terminal is not known: it matches nothing.
+constexpr Glyph kUnknownGlyph{0xFFFFFFFF, 0, 0};
+
+std::size_t cell_index(int row, int column) {
+  return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+}
+
+bool rows_look_same(const GlyphBuffer& a, int row_a, const GlyphBuffer& b, int row_b) {
+  for (int column = 1; column <= kColumns; ++column) {
+    if (!looks_same(a[cell_index(row_a, column)], b[cell_index(row_b, column)])) return false;
+  }
+  return true;
+}
+
+// Bytes of a cursor move to `column` on the current row, or to a new row.
+int move_cost(int row, int column, int from_row, int from_column) {
+  if (row == from_row && column == from_column) return 0;
+  if (row == from_row) return column < 10 ? 4 : 5;
+  return row < 10 ? 5 : 6;
+}
+
+std::uint32_t most_common_background(const GlyphBuffer& glyphs) {
+  // A screen holds few colours: count them in a short list.
+  std::array<std::pair<std::uint32_t, int>, 16> counts{};
+  std::size_t used = 0;
+  for (const Glyph& glyph : glyphs) {
+    std::size_t i = 0;
+    while (i < used && counts[i].first != glyph.bg) ++i;
+    if (i == used) {
+      if (used == counts.size()) continue;
+      counts[used++] = {glyph.bg, 0};
+    }
+    ++counts[i].second;
+  }
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < used; ++i)
+    if (counts[i].second > counts[best].second) best = i;
+  return counts[best].first;
+}
+
+}  // namespace
+
+void TerminalRenderer::invalidate() {
+  front_valid_ = false;
+  forget_terminal_state();
+}
+
+void TerminalRenderer::forget_terminal_state() {
+  cursor_row_ = cursor_column_ = 0;
+  fg_known_ = bg_known_ = false;
+  // Only the last frame marks cells blinking; a terminal starts without.
+  blink_ = false;
+}
+
 void TerminalRenderer::move_to(std::string& out, int row, int column) {
   if (row == cursor_row_ && column == cursor_column_) return;
   out += "\x1b[";
@@ -162,9 +225,11 @@ void TerminalRenderer::move_to(std::string& out, int row, int column) {
 }
 
 void TerminalRenderer::set_colours(std::string& out, const Glyph& glyph) {
-  bool fg_changes = !colours_known_ || glyph.fg != fg_;
-  bool bg_changes = !colours_known_ || glyph.bg != bg_;
-  bool blink_changes = colours_known_ ? glyph.blink != blink_ : glyph.blink;
+  // A blank needs only its background.
+  const bool blank = is_blank(glyph);
+  bool fg_changes = !blank && (!fg_known_ || glyph.fg != fg_);
+  bool bg_changes = !bg_known_ || glyph.bg != bg_;
+  bool blink_changes = !blank && glyph.blink != blink_;
   if (!fg_changes && !bg_changes && !blink_changes) return;
   out += "\x1b[";
   if (blink_changes) {
@@ -175,10 +240,92 @@ void TerminalRenderer::set_colours(std::string& out, const Glyph& glyph) {
   if (fg_changes && bg_changes) out += ';';
   if (bg_changes) append_colour(out, mode_, glyph.bg, false);
   out += 'm';
-  fg_ = glyph.fg;
+  if (fg_changes) {
+    fg_ = glyph.fg;
+    fg_known_ = true;
+  }
   bg_ = glyph.bg;
-  blink_ = glyph.blink;
-  colours_known_ = true;
+  if (blink_changes) blink_ = glyph.blink;
+  bg_known_ = true;
+}
+
+void TerminalRenderer::set_background(std::string& out, std::uint32_t bg) {
+  set_colours(out, Glyph{U' ', fg_, bg});
+}
+
+// Fills cells [first, last] (indices) of the front buffer as an erase does:
+// blanks in the current background.
+void TerminalRenderer::erased(std::size_t first, std::size_t last) {
+  for (std::size_t i = first; i <= last; ++i) front_[i] = Glyph{U' ', fg_, bg_};
+}
+
+// Rows that moved as a block since the last frame (a text window that
+// scrolled) move on the terminal too, with a scroll region, instead of being
+// written again. Finds the longest run of rows that shows in `next` what
+// other rows of the front buffer showed, shifted by the same distance.
+void TerminalRenderer::scroll_moved_rows(std::string& out, const GlyphBuffer& next) {
+  int best_gain = 0, best_shift = 0, best_first = 0, best_last = 0;
+  for (int shift = -(kRows - 1); shift <= kRows - 1; ++shift) {
+    if (shift == 0) continue;
+    int run_first = 0, gain = 0;
+    for (int row = 1; row <= kRows + 1; ++row) {
+      const int from = row + shift;
+      bool moved = row <= kRows && from >= 1 && from <= kRows &&
+                   rows_look_same(next, row, front_, from);
+      if (moved) {
+        if (run_first == 0) {
+          run_first = row;
+          gain = 0;
+        }
+        if (!rows_look_same(next, row, front_, row)) ++gain;
+        continue;
+      }
+      if (run_first != 0 && gain > best_gain) {
+        best_gain = gain;
+        best_shift = shift;
+        best_first = run_first;
+        best_last = row - 1;
+      }
+      run_first = 0;
+    }
+  }
+  // Scrolling costs about as much as writing one short row.
+  if (best_gain < 2) return;
+  // shift > 0: the content moved up by `shift` rows within [top, bottom].
+  const int lines = best_shift > 0 ? best_shift : -best_shift;
+  const int top = best_shift > 0 ? best_first : best_first - lines;
+  const int bottom = best_shift > 0 ? best_last + lines : best_last;
+  const bool whole_screen = top == 1 && bottom == kRows;
+  if (!whole_screen) {
+    out += "\x1b[";
+    append_number(out, static_cast<unsigned>(top));
+    out += ';';
+    append_number(out, static_cast<unsigned>(bottom));
+    out += 'r';
+  }
+  out += "\x1b[";
+  if (lines != 1) append_number(out, static_cast<unsigned>(lines));
+  out += best_shift > 0 ? 'S' : 'T';
+  // Setting or resetting the scroll region homes the cursor.
+  if (!whole_screen) out += "\x1b[r";
+  if (!whole_screen) cursor_row_ = cursor_column_ = 1;
+  // The rows moved, and the rows scrolled in are blank in the current
+  // background (or unknown, when that is not known).
+  if (best_shift > 0) {
+    for (int row = top; row <= bottom - lines; ++row)
+      std::copy_n(front_.begin() + static_cast<std::ptrdiff_t>(cell_index(row + lines, 1)),
+                  kColumns, front_.begin() + static_cast<std::ptrdiff_t>(cell_index(row, 1)));
+  } else {
+    for (int row = bottom; row >= top + lines; --row)
+      std::copy_n(front_.begin() + static_cast<std::ptrdiff_t>(cell_index(row - lines, 1)),
+                  kColumns, front_.begin() + static_cast<std::ptrdiff_t>(cell_index(row, 1)));
+  }
+  const int fresh_first = best_shift > 0 ? bottom - lines + 1 : top;
+  const int fresh_last = best_shift > 0 ? bottom : top + lines - 1;
+  for (int row = fresh_first; row <= fresh_last; ++row) {
+    for (int column = 1; column <= kColumns; ++column)
+      front_[cell_index(row, column)] = bg_known_ ? Glyph{U' ', fg_, bg_} : kUnknownGlyph;
+  }
 }
 
 std::string TerminalRenderer::final_frame(const Screen& screen) {
@@ -189,28 +336,89 @@ std::string TerminalRenderer::final_frame(const Screen& screen) {
 }
 
 std::string TerminalRenderer::frame(const Screen& screen, bool blink_shown) {
-  std::string out;
-  bool full = !front_valid_;
-  cursor_row_ = cursor_column_ = 0;
-  colours_known_ = false;
-  if (full) {
-    out += term_seq::kClear;
-    cursor_row_ = cursor_column_ = 1;
-  }
   std::array<std::uint32_t, 16> colours;
   for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = display_rgb(screen.palette[i]);
+  GlyphBuffer next;
+  for (std::size_t index = 0; index < next.size(); ++index) {
+    // A blinking cell in its hidden phase shows as a blank in its
+    // background colour; code 0 shows as a blank too.
+    const Cell& cell = screen.cells[index];
+    Glyph glyph{U' ', colours[cell.attr & 0x0F], colours[(cell.attr >> 4) & 0x07]};
+    if (cell.ch != 0 && ((cell.attr & 0x80) == 0 || blink_shown)) {
+      glyph.ch = cp437_to_unicode(cell.ch);
+    }
+    glyph.blink = mark_blink_ && (cell.attr & 0x80) != 0;
+    next[index] = glyph;
+  }
+
+  std::string out;
+  if (!front_valid_) {
+    // What the terminal shows is unknown: clear it in the most common
+    // background, then draw what differs from that.
+    out += term_seq::kResetColours;
+    forget_terminal_state();
+    set_background(out, most_common_background(next));
+    out += "\x1b[H\x1b[2J";
+    cursor_row_ = cursor_column_ = 1;
+    erased(0, front_.size() - 1);
+    front_valid_ = true;
+  } else {
+    scroll_moved_rows(out, next);
+  }
+
+  // Blank rows at the bottom in one background: one erase below.
+  int blank_from = kRows + 1;
+  std::uint32_t blank_bg = next[cell_index(kRows, 1)].bg;
+  int changed_rows = 0;
+  for (int row = kRows; row >= 1; --row) {
+    bool blank = true;
+    for (int column = 1; column <= kColumns && blank; ++column) {
+      const Glyph& glyph = next[cell_index(row, column)];
+      blank = is_blank(glyph) && glyph.bg == blank_bg;
+    }
+    if (!blank) break;
+    blank_from = row;
+    if (!rows_look_same(next, row, front_, row)) ++changed_rows;
+  }
+  if (changed_rows >= 2) {
+    move_to(out, blank_from, 1);
+    set_background(out, blank_bg);
+    out += "\x1b[J";
+    erased(cell_index(blank_from, 1), front_.size() - 1);
+  }
+
   for (int row = 1; row <= kRows; ++row) {
+    // The row's blank tail in one background: from tail_start to the end.
+    int tail_start = kColumns + 1;
+    const std::uint32_t tail_bg = next[cell_index(row, kColumns)].bg;
+    for (int column = kColumns; column >= 1; --column) {
+      const Glyph& glyph = next[cell_index(row, column)];
+      if (!is_blank(glyph) || glyph.bg != tail_bg) break;
+      tail_start = column;
+    }
     for (int column = 1; column <= kColumns; ++column) {
-      std::size_t index = static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
-      // A blinking cell in its hidden phase shows as a blank in its
-      // background colour; code 0 shows as a blank too.
-      const Cell& cell = screen.cells[index];
-      Glyph glyph{U' ', colours[cell.attr & 0x0F], colours[(cell.attr >> 4) & 0x07]};
-      if (cell.ch != 0 && ((cell.attr & 0x80) == 0 || blink_shown)) {
-        glyph.ch = cp437_to_unicode(cell.ch);
+      const std::size_t index = cell_index(row, column);
+      const Glyph& glyph = next[index];
+      if (looks_same(glyph, front_[index])) continue;
+      if (column >= tail_start) {
+        // Writing the tail's changed cells one by one, or erasing the rest
+        // of the row: whichever sends less.
+        int direct = 0, at_row = cursor_row_, at_column = cursor_column_;
+        for (int c = column; c <= kColumns && direct < 3 + 6; ++c) {
+          if (looks_same(next[cell_index(row, c)], front_[cell_index(row, c)])) continue;
+          direct += move_cost(row, c, at_row, at_column) + 1;
+          at_row = row;
+          at_column = c + 1;
+        }
+        const int erase = move_cost(row, column, cursor_row_, cursor_column_) + 3;
+        if (erase < direct) {
+          move_to(out, row, column);
+          set_background(out, tail_bg);
+          out += "\x1b[K";
+          erased(index, cell_index(row, kColumns));
+          break;
+        }
       }
-      glyph.blink = mark_blink_ && (cell.attr & 0x80) != 0;
-      if (!full && glyph == front_[index]) continue;
       move_to(out, row, column);
       set_colours(out, glyph);
       append_utf8(out, glyph.ch);
@@ -221,7 +429,6 @@ std::string TerminalRenderer::frame(const Screen& screen, bool blink_shown) {
       if (column == kColumns) cursor_row_ = 0;
     }
   }
-  front_valid_ = true;
   if (out.empty()) return out;
   std::string framed;
   framed.reserve(out.size() + term_seq::kBeginUpdate.size() + term_seq::kEndUpdate.size());

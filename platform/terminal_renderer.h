@@ -4,7 +4,9 @@
 //
 // The renderer keeps what the terminal shows (the front buffer) and what the
 // screen should look like now (the back buffer); a frame sends only the cells
-// that differ, as one string wrapped in a synchronized update.
+// that look different, as one string wrapped in a synchronized update. Rows
+// that moved as a block are scrolled, blank row ends and blank rows at the
+// bottom are erased, and a blank's invisible foreground costs nothing.
 #pragma once
 
 #include <array>
@@ -61,7 +63,7 @@ class TerminalRenderer {
 
   // The terminal's content is unknown (after a resize, a suspension, or at
   // the start): the next frame clears it and draws everything.
-  void invalidate() { front_valid_ = false; }
+  void invalidate();
   bool front_valid() const { return front_valid_; }
 
   // What the terminal shows, to hand over to the next program of the chain.
@@ -69,6 +71,7 @@ class TerminalRenderer {
   void set_front(const GlyphBuffer& front) {
     front_ = front;
     front_valid_ = true;
+    forget_terminal_state();
   }
 
   ColourMode mode() const { return mode_; }
@@ -76,14 +79,18 @@ class TerminalRenderer {
  private:
   void move_to(std::string& out, int row, int column);
   void set_colours(std::string& out, const Glyph& glyph);
+  void set_background(std::string& out, std::uint32_t bg);
+  void erased(std::size_t first, std::size_t last);
+  void scroll_moved_rows(std::string& out, const GlyphBuffer& next);
+  void forget_terminal_state();
 
   ColourMode mode_;
   GlyphBuffer front_{};
   bool front_valid_ = false;
-  // Terminal state while a frame is built; reset at the start of each frame,
-  // since what happens between frames (a bell, another program) may move it.
+  // The terminal's cursor and colours, kept from one frame to the next (only
+  // frames write to the terminal while its content is known).
   int cursor_row_ = 0, cursor_column_ = 0;  // 0: unknown
-  bool colours_known_ = false;
+  bool fg_known_ = false, bg_known_ = false;
   std::uint32_t fg_ = 0, bg_ = 0;
   bool blink_ = false;
   bool mark_blink_ = false;  // building the final frame

@@ -42,36 +42,35 @@ TEST(DisplayColour, FallbacksPickTheNearestEntry) {
   EXPECT_EQ(nearest_16(0xAAAA00), 3);
 }
 
-TEST(TerminalRenderer, FirstFrameClearsAndDrawsEverything) {
+TEST(TerminalRenderer, FirstFrameClearsInTheCommonestBackgroundAndDrawsTheRest) {
   Screen screen;
   screen.at(1, 1) = {219, 0x1E};  // █ yellow on blue
   screen.at(1, 2) = {0, 0x07};    // code 0 shows as a blank
+  screen.at(25, 80) = {'z', 0x07};
   TerminalRenderer renderer(ColourMode::true_colour);
-  std::string out = renderer.frame(screen, true);
-  ASSERT_TRUE(out.starts_with("\x1b[?2026h\x1b[0m\x1b[H\x1b[2J"
-                              "\x1b[38;2;255;255;85;48;2;0;0;170m█"
-                              "\x1b[38;2;170;170;170;48;2;0;0;0m   "));
-  EXPECT_TRUE(out.ends_with("\x1b[?2026l"));
-  // Moves to each row start; the 1998 further cells of one colour need no SGR.
-  EXPECT_NE(out.find("\x1b[2H"), std::string::npos);
-  EXPECT_NE(out.find("\x1b[25H"), std::string::npos);
-  EXPECT_EQ(std::count(out.begin(), out.end(), 'm'), 3);  // 0m and two colour changes
+  EXPECT_EQ(renderer.frame(screen, true),
+            framed("\x1b[0m\x1b[48;2;0;0;0m\x1b[H\x1b[2J"
+                   "\x1b[38;2;255;255;85;48;2;0;0;170m█"
+                   "\x1b[25;80H\x1b[38;2;170;170;170;48;2;0;0;0mz"));
   EXPECT_EQ(renderer.frame(screen, true), "");
 }
 
-TEST(TerminalRenderer, SmallChangeSendsOnlyThatCell) {
+// The cursor and the colours are kept from one frame to the next: a frame
+// that goes on where the last one ended sends no move and no colour.
+TEST(TerminalRenderer, SmallChangesSendOnlyWhatTheTerminalLacks) {
   Screen screen;
   TerminalRenderer renderer = drawn(screen);
   screen.at(10, 20) = {0x84, 0x0C};  // ä in light red
-  EXPECT_EQ(renderer.frame(screen, true),
-            framed("\x1b[10;20H\x1b[38;2;255;85;85;48;2;0;0;0mä"));
+  EXPECT_EQ(renderer.frame(screen, true), framed("\x1b[10;20H\x1b[38;2;255;85;85mä"));
   // Two neighbours and a cell further on the same row: one move by column.
   screen.at(10, 21) = {'x', 0x0C};
   screen.at(10, 22) = {'y', 0x4C};
   screen.at(10, 30) = {'z', 0x4C};
-  EXPECT_EQ(renderer.frame(screen, true),
-            framed("\x1b[10;21H\x1b[38;2;255;85;85;48;2;0;0;0mx\x1b[48;2;170;0;0my"
-                   "\x1b[30Gz"));
+  EXPECT_EQ(renderer.frame(screen, true), framed("x\x1b[48;2;170;0;0my\x1b[30Gz"));
+  // After an invalidation nothing about the terminal is assumed.
+  renderer.invalidate();
+  const std::string whole = renderer.frame(screen, true);
+  EXPECT_TRUE(whole.starts_with(framed("\x1b[0m\x1b[48;2;0;0;0m\x1b[H\x1b[2J").substr(0, 30)));
 }
 
 TEST(TerminalRenderer, LastColumnForcesAnExplicitMove) {
@@ -79,31 +78,61 @@ TEST(TerminalRenderer, LastColumnForcesAnExplicitMove) {
   TerminalRenderer renderer = drawn(screen);
   screen.at(3, 80) = {'a', 0x07};
   screen.at(4, 1) = {'b', 0x07};
-  EXPECT_EQ(renderer.frame(screen, true),
-            framed("\x1b[3;80H\x1b[38;2;170;170;170;48;2;0;0;0ma\x1b[4Hb"));
+  EXPECT_EQ(renderer.frame(screen, true), framed("\x1b[3;80H\x1b[38;2;170;170;170ma\x1b[4Hb"));
 }
+
+// A blank shows only its background, so its foreground colour is free.
+struct BlankCase {
+  const char* name;
+  Cell before, after;
+  std::string bytes;  // the frame's body for the change at (5, 5)
+};
+
+class TerminalRendererBlanks : public testing::TestWithParam<BlankCase> {};
+
+TEST_P(TerminalRendererBlanks, ForegroundOfABlankCostsNothing) {
+  const BlankCase& c = GetParam();
+  Screen screen;
+  screen.at(5, 4) = {'#', 0x1F};  // a cell before: the cursor and colours stand behind it
+  screen.at(5, 5) = c.before;
+  TerminalRenderer renderer = drawn(screen);
+  screen.at(5, 5) = c.after;
+  EXPECT_EQ(renderer.frame(screen, true), c.bytes.empty() ? "" : framed(c.bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TerminalRendererBlanks,
+    testing::Values(
+        // An erased star: the blank keeps the background.
+        BlankCase{"ErasedStarNeedsNoColour", {'*', 0x1E}, {' ', 0x10}, "\x1b[5G "},
+        BlankCase{"BlankChangingOnlyItsForeground", {' ', 0x1E}, {' ', 0x1C}, ""},
+        BlankCase{"BlankOnANewBackground", {' ', 0x1E}, {' ', 0x4E}, "\x1b[5G\x1b[48;2;170;0;0m "},
+        BlankCase{"CodeZeroIsABlank", {' ', 0x1E}, {0, 0x17}, ""}),
+    [](const testing::TestParamInfo<BlankCase>& param_info) { return param_info.param.name; });
 
 TEST(TerminalRenderer, PaletteChangeResendsExactlyTheCellsOfThatColour) {
   Screen screen;
   screen.at(2, 5) = {'A', 0x04};
   screen.at(7, 9) = {'B', 0x40};  // black on red
   screen.at(8, 1) = {'C', 0x02};  // green: unaffected
+  screen.at(9, 1) = {' ', 0x04};  // a blank in red: its foreground is not seen
   TerminalRenderer renderer = drawn(screen);
   screen.palette[4] = 63;
   EXPECT_EQ(renderer.frame(screen, true),
-            framed("\x1b[2;5H\x1b[38;2;255;255;255;48;2;0;0;0mA"
+            framed("\x1b[2;5H\x1b[38;2;255;255;255mA"
                    "\x1b[7;9H\x1b[38;2;0;0;0;48;2;255;255;255mB"));
 }
 
 TEST(TerminalRenderer, BlinkingCellsAlternate) {
   Screen screen;
-  screen.at(5, 5) = {'*', 0x80 | 0x1E};
+  for (int column = 10; column < 20; ++column) screen.at(5, column) = {'*', 0x80 | 0x1E};
   TerminalRenderer renderer = drawn(screen);
-  EXPECT_EQ(renderer.frame(screen, false),
-            framed("\x1b[5;5H\x1b[38;2;255;255;85;48;2;0;0;170m "));
+  // The hidden phase: blanks in the background, no colour needed; the
+  // cursor stands on the row, and the colour is still the stars' after it.
+  EXPECT_EQ(renderer.frame(screen, false), framed("\x1b[10G          "));
   EXPECT_EQ(renderer.frame(screen, false), "");
   EXPECT_EQ(renderer.frame(screen, true),
-            framed("\x1b[5;5H\x1b[38;2;255;255;85;48;2;0;0;170m*"));
+            framed("\x1b[10G**********"));
   EXPECT_TRUE(has_blinking_cells(screen));
   EXPECT_FALSE(has_blinking_cells(Screen{}));
   EXPECT_TRUE(blink_visible(0));
@@ -119,11 +148,75 @@ TEST(TerminalRenderer, FinalFrameShowsBlinkingCellsMarkedBlinking) {
   TerminalRenderer renderer = drawn(screen);
   renderer.frame(screen, false);  // the hidden phase is on the terminal
   EXPECT_EQ(renderer.final_frame(screen),
-            framed("\x1b[5;5H\x1b[5;38;2;255;255;85;48;2;0;0;170m*+"));
+            framed("\x1b[5G\x1b[5m*+"));
   // A cell drawn in its visible phase is sent again, now marked.
   TerminalRenderer shown = drawn(screen);
   EXPECT_EQ(shown.final_frame(screen),
-            framed("\x1b[5;5H\x1b[5;38;2;255;255;85;48;2;0;0;170m*+"));
+            framed("\x1b[5G\x1b[5m*+"));
+}
+
+// A screen of text rows: row r holds "row r" from column 1, grey on black.
+Screen text_rows(int first, int last) {
+  Screen screen;
+  for (int row = first; row <= last; ++row) {
+    const std::string text = "row " + std::to_string(row) + std::string(30, '.');
+    for (std::size_t i = 0; i < text.size(); ++i)
+      screen.at(row, static_cast<int>(i) + 1) = {static_cast<std::uint8_t>(text[i]), 0x07};
+  }
+  return screen;
+}
+
+void move_rows(Screen& screen, int top, int bottom, int up) {
+  Screen before = screen;
+  for (int row = top; row <= bottom; ++row) {
+    const int from = row + up;
+    for (int column = 1; column <= kColumns; ++column)
+      screen.at(row, column) =
+          from >= top && from <= bottom ? before.at(from, column) : Cell{' ', 0x07};
+  }
+}
+
+TEST(TerminalRenderer, RowsThatMovedAreScrolledNotRewritten) {
+  // A text window of rows 2-21 scrolls up one row; a new line is typed.
+  Screen screen = text_rows(1, 24);
+  TerminalRenderer renderer = drawn(screen);
+  move_rows(screen, 2, 21, 1);
+  EXPECT_EQ(renderer.frame(screen, true), framed("\x1b[2;21r\x1b[S\x1b[r"));
+  screen.at(21, 1) = {'>', 0x07};
+  EXPECT_EQ(renderer.frame(screen, true), framed("\x1b[21H>"));
+
+  // Down by two rows within rows 5-12: the two rows scrolled in are drawn.
+  move_rows(screen, 5, 12, -2);
+  screen.at(5, 1) = screen.at(6, 1) = {'+', 0x07};
+  EXPECT_EQ(renderer.frame(screen, true), framed("\x1b[5;12r\x1b[2T\x1b[r\x1b[5H+\x1b[6H+"));
+
+  // The whole screen: no region needed.
+  Screen full = text_rows(1, 25);
+  TerminalRenderer whole = drawn(full);
+  move_rows(full, 1, 25, 3);
+  EXPECT_EQ(whole.frame(full, true), framed("\x1b[3S"));
+}
+
+TEST(TerminalRenderer, BlankRowEndsAndBottomRowsAreErased) {
+  Screen screen = text_rows(1, 25);
+  TerminalRenderer renderer = drawn(screen);
+  // The end of row 3 turns blank; rows 20-25 turn blank in blue.
+  for (int column = 5; column <= kColumns; ++column) screen.at(3, column) = {' ', 0x07};
+  for (int row = 20; row <= kRows; ++row)
+    for (int column = 1; column <= kColumns; ++column) screen.at(row, column) = {' ', 0x17};
+  EXPECT_EQ(renderer.frame(screen, true),
+            framed("\x1b[20H\x1b[48;2;0;0;170m\x1b[J\x1b[3;5H\x1b[48;2;0;0;0m\x1b[K"));
+
+  // A wipe of the whole screen to blanks is one erase.
+  Screen wiped;
+  for (Cell& cell : wiped.cells) cell = {' ', 0x40};
+  EXPECT_EQ(renderer.frame(wiped, true), framed("\x1b[H\x1b[48;2;170;0;0m\x1b[J"));
+  // A single blank is cheaper written than erased.
+  screen = wiped;
+  screen.at(7, 79) = {'q', 0x4F};
+  renderer.frame(screen, true);
+  screen.at(7, 79) = {' ', 0x40};
+  EXPECT_EQ(renderer.frame(screen, true), framed("\x1b[79G "));
 }
 
 TEST(TerminalRenderer, PaletteModesSendIndexedColours) {
@@ -133,8 +226,8 @@ TEST(TerminalRenderer, PaletteModesSendIndexedColours) {
   screen.at(1, 1) = {'a', 0x6E};  // yellow on brown
   screen.at(1, 2) = {'b', 0x01};  // blue on black
   EXPECT_EQ(in_256.frame(screen, true),
-            framed("\x1b[H\x1b[38;5;227;48;5;130ma\x1b[38;5;19;48;5;16mb"));
-  EXPECT_EQ(in_16.frame(screen, true), framed("\x1b[H\x1b[93;43ma\x1b[34;40mb"));
+            framed("\x1b[38;5;227;48;5;130ma\x1b[38;5;19;48;5;16mb"));
+  EXPECT_EQ(in_16.frame(screen, true), framed("\x1b[93;43ma\x1b[34;40mb"));
 }
 
 TEST(TerminalRenderer, InvalidateRepaintsWholeAndHandedOverFrontSendsNothing) {

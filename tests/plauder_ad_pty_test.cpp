@@ -36,8 +36,11 @@ int row_starting(const PtyTerminal& t, std::string_view text) {
   return 0;
 }
 
+// A blank's foreground colour cannot be seen (and the renderer does not
+// spend bytes on it).
 bool same_cell(const PtyCell& a, const PtyCell& b) {
-  return a.text == b.text && a.fg == b.fg && a.bg == b.bg && a.blink == b.blink;
+  return a.text == b.text && (a.fg == b.fg || a.text == " ") && a.bg == b.bg &&
+         a.blink == b.blink;
 }
 
 TEST(PlauderAdBreak, RealProgramReachesTheBreakAndRestoresTheChat) {

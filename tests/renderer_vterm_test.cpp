@@ -1,0 +1,141 @@
+// The renderer's frames played into a terminal emulator (libvterm): after
+// every frame the emulator must show exactly the screen, whatever mix of
+// scrolls, wipes, blinks and scattered changes led there.
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <random>
+#include <string>
+
+#include "terminal_renderer.h"
+#include "text.h"
+
+namespace tests {
+namespace {
+
+using platform::Cell;
+using platform::kColumns;
+using platform::kRows;
+using platform::Screen;
+
+class Emulator {
+ public:
+  Emulator() : vterm_(vterm_new(kRows, kColumns)) {
+    vterm_set_utf8(vterm_, 1);
+    screen_ = vterm_obtain_screen(vterm_);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~Emulator() { vterm_free(vterm_); }
+  Emulator(const Emulator&) = delete;
+  Emulator& operator=(const Emulator&) = delete;
+
+  void feed(const std::string& bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
+
+  // The first cell that differs from what `screen` should show, as text.
+  std::string first_difference(const Screen& screen, bool blink_shown) const {
+    for (int row = 1; row <= kRows; ++row) {
+      for (int column = 1; column <= kColumns; ++column) {
+        const Cell& cell = screen.at(row, column);
+        const bool hidden = cell.ch == 0 || ((cell.attr & 0x80) && !blink_shown);
+        const char32_t ch = hidden ? U' ' : platform::cp437_to_unicode(cell.ch);
+        const std::uint32_t bg = platform::display_rgb(screen.palette[(cell.attr >> 4) & 7]);
+        const std::uint32_t fg = platform::display_rgb(screen.palette[cell.attr & 15]);
+        VTermScreenCell shown{};
+        vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &shown);
+        const char32_t shown_ch = shown.chars[0] == 0 ? U' ' : shown.chars[0];
+        const bool same = shown_ch == ch && rgb(shown.bg) == bg && (ch == U' ' || rgb(shown.fg) == fg);
+        if (!same) {
+          return "row " + std::to_string(row) + " column " + std::to_string(column) + ": shows " +
+                 std::to_string(static_cast<unsigned>(shown_ch)) + " on " +
+                 std::to_string(rgb(shown.bg)) + ", should be " +
+                 std::to_string(static_cast<unsigned>(ch)) + " on " + std::to_string(bg);
+        }
+      }
+    }
+    return {};
+  }
+
+ private:
+  std::uint32_t rgb(VTermColor colour) const {
+    vterm_screen_convert_color_to_rgb(screen_, &colour);
+    return (std::uint32_t{colour.rgb.red} << 16) | (std::uint32_t{colour.rgb.green} << 8) |
+           colour.rgb.blue;
+  }
+
+  VTerm* vterm_;
+  VTermScreen* screen_;
+};
+
+// One random change of the kind the programs make.
+void change(Screen& screen, std::mt19937& rng) {
+  auto pick = [&](int low, int high) { return low + static_cast<int>(rng() % (high - low + 1)); };
+  auto random_cell = [&]() -> Cell {
+    const int kind = pick(0, 3);
+    const auto attr = static_cast<std::uint8_t>(pick(0, 255));
+    if (kind == 0) return {' ', attr};
+    if (kind == 1) return {0, attr};
+    return {static_cast<std::uint8_t>(pick(1, 255)), attr};
+  };
+  switch (pick(0, 6)) {
+    case 0: {  // a text window scrolls by some rows, either way
+      const int top = pick(1, kRows - 1), bottom = pick(top + 1, kRows);
+      const int lines = pick(1, bottom - top) * (pick(0, 1) ? 1 : -1);
+      const Screen before = screen;
+      const Cell fill{' ', static_cast<std::uint8_t>(pick(0, 127))};
+      for (int row = top; row <= bottom; ++row) {
+        const int from = row + lines;
+        for (int column = 1; column <= kColumns; ++column)
+          screen.at(row, column) = from >= top && from <= bottom ? before.at(from, column) : fill;
+      }
+      break;
+    }
+    case 1: {  // rows from some row down turn blank in one colour
+      const Cell fill{' ', static_cast<std::uint8_t>(pick(0, 127))};
+      for (int row = pick(1, kRows); row <= kRows; ++row)
+        for (int column = 1; column <= kColumns; ++column) screen.at(row, column) = fill;
+      break;
+    }
+    case 2: {  // the end of a row turns blank
+      const int row = pick(1, kRows);
+      const Cell fill{' ', static_cast<std::uint8_t>(pick(0, 127))};
+      for (int column = pick(1, kColumns); column <= kColumns; ++column) screen.at(row, column) = fill;
+      break;
+    }
+    case 3:  // a palette entry changes
+      screen.palette[static_cast<std::size_t>(pick(0, 15))] = static_cast<std::uint8_t>(pick(0, 63));
+      break;
+    case 4: {  // a run of text
+      const int row = pick(1, kRows), first = pick(1, kColumns);
+      const Cell text = random_cell();
+      for (int column = first; column <= std::min(kColumns, first + pick(0, 30)); ++column)
+        screen.at(row, column) = {static_cast<std::uint8_t>(text.ch + column % 3), text.attr};
+      break;
+    }
+    default:  // scattered cells (stars)
+      for (int i = pick(1, 40); i > 0; --i) screen.at(pick(1, kRows), pick(1, kColumns)) = random_cell();
+      break;
+  }
+}
+
+TEST(RendererIntoAnEmulator, EveryFrameShowsExactlyTheScreen) {
+  for (auto mode : {platform::ColourMode::true_colour, platform::ColourMode::palette_256}) {
+    std::mt19937 rng(11);
+    Emulator emulator;
+    platform::TerminalRenderer renderer(mode);
+    // The programs start with the cursor hidden and autowrap off.
+    emulator.feed("\x1b[?25l\x1b[?7l");
+    Screen screen;
+    for (int frame = 0; frame < 3000; ++frame) {
+      for (int n = static_cast<int>(rng() % 3); n >= 0; --n) change(screen, rng);
+      const bool blink_shown = rng() % 4 != 0;
+      emulator.feed(renderer.frame(screen, blink_shown));
+      if (mode != platform::ColourMode::true_colour) continue;  // colours are approximated there
+      const std::string difference = emulator.first_difference(screen, blink_shown);
+      ASSERT_EQ(difference, "") << "after frame " << frame;
+      if (frame % 500 == 0) renderer.invalidate();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tests
