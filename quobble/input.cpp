@@ -53,10 +53,16 @@ struct Field {
   void cursor_key(std::uint8_t scan_code) {
     switch (scan_code) {
       case platform::scan::left:
-        if (pos >= 2) --pos, redraw();
+        if (pos >= 2) {
+          --pos;
+          redraw();
+        }
         break;
       case platform::scan::right:
-        if (pos <= length()) ++pos, redraw();
+        if (pos <= length()) {
+          ++pos;
+          redraw();
+        }
         break;
       case platform::scan::home:
         pos = 1;
