@@ -40,13 +40,17 @@ std::uint8_t key_code(std::string_view key) {
 }
 
 void Console::flush_keys() {
-  // Everything waiting goes at once, however much it is; keys that arrive
-  // later are not waited for.
+  // Everything waiting goes at once, queue by queue, however much it is;
+  // keys that arrive later are not waited for.
+  constexpr int kMostRounds = 64;
   dispatch_timer();
-  collect_keys();
-  if (!keys_.empty()) {
+  for (int round = 0; round < kMostRounds; ++round) {
+    collect_keys();
+    if (keys_.empty()) break;
+    const bool full = keys_.size() >= kMaxWaitingKeys - 1;
     keys_.clear();
     note_activity();
+    if (!full) break;
   }
   // Ends as a poll that finds nothing: with nothing drawn, it waits a tick.
   poll_key();

@@ -29,8 +29,8 @@ struct WallTime {
 // key, a 0 byte followed by the scan code for an extended key.
 using KeyQueue = std::deque<std::uint8_t>;
 
-// Most keys a keyboard queue holds; keys beyond are dropped. Room for any
-// paste a user types into a field.
+// Most keys a keyboard queue holds; further keys wait in the system until
+// there is room. Room for any paste a user types into a field.
 inline constexpr std::size_t kMaxWaitingKeys = 8192;
 
 // Sentinel deadline for idle_until: no deadline, wait for a key.

@@ -357,18 +357,17 @@ std::string key_bytes(const KeyQueue& keys) {
   return bytes;
 }
 
-// Moves whole keys from `from` to `to` while `to` has room: what does not
-// fit is dropped, as a full PC keyboard buffer drops keys.
+// Moves whole keys from the front of `from` to `to` while `to` has room; the
+// rest waits in `from`.
 void move_keys(KeyQueue& from, KeyQueue& to) {
   std::size_t i = 0;
   while (i < from.size()) {
     const std::size_t length = from[i] == 0 ? 2 : 1;
     if (i + length > from.size() || to.size() + length > kMaxWaitingKeys) break;
-    to.insert(to.end(), from.begin() + static_cast<std::ptrdiff_t>(i),
-              from.begin() + static_cast<std::ptrdiff_t>(i + length));
     i += length;
   }
-  from.clear();
+  to.insert(to.end(), from.begin(), from.begin() + static_cast<std::ptrdiff_t>(i));
+  from.erase(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 }  // namespace
@@ -405,7 +404,8 @@ TerminalDevice::TerminalDevice()
     ::sigprocmask(SIG_UNBLOCK, &handled, nullptr);
     if (!terminal_speaks_utf8(typed)) {
       leave_raw_mode(kRestoreMs);
-      throw TerminalExit{2, "Das Terminal zeigt kein UTF-8; nötig ist ein UTF-8-Terminal."};
+      // In ASCII: this terminal would garble anything else.
+      throw TerminalExit{2, "Das Terminal kann kein UTF-8 zeigen."};
     }
   }
   enter_raw_mode();
@@ -563,7 +563,11 @@ void TerminalDevice::take_signals() {
 }
 
 void TerminalDevice::read_input(int timeout_us) {
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_terminal.wake_read, POLLIN, 0}};
+  // With a full queue the input waits in the terminal, so that a flood of
+  // keys neither grows the memory nor loses a key.
+  const bool room = decoded_.size() < kMaxWaitingKeys;
+  pollfd fds[2] = {{STDIN_FILENO, static_cast<short>(room ? POLLIN : 0), 0},
+                   {g_terminal.wake_read, POLLIN, 0}};
   timespec timeout{timeout_us / 1'000'000, (timeout_us % 1'000'000) * 1000L};
   int ready = ::ppoll(fds, g_terminal.wake_read >= 0 ? 2 : 1, timeout_us < 0 ? nullptr : &timeout,
                       nullptr);
@@ -574,19 +578,15 @@ void TerminalDevice::read_input(int timeout_us) {
   } else if (ready > 0 && (fds[0].revents & POLLIN)) {
     char buffer[4096];
     // Take at most a generous slice per call so output keeps flowing.
-    for (int slice = 0; slice < 16; ++slice) {
+    for (int slice = 0; slice < 16 && decoded_.size() < kMaxWaitingKeys; ++slice) {
       ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno != EAGAIN) terminal_gone();
       if (n <= 0) break;
-      KeyQueue keys;
-      decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now_us(), keys);
-      move_keys(keys, decoded_);
+      decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now_us(), decoded_);
     }
   }
-  KeyQueue keys;
-  decoder_.expire(now_us(), keys);
-  move_keys(keys, decoded_);
+  decoder_.expire(now_us(), decoded_);
   take_signals();
 }
 
@@ -721,8 +721,7 @@ int run_in_terminal(const std::function<void(Console&)>& program) {
   }
   if (const char* term = std::getenv("TERM"); terminal_type_unusable(term)) {
     std::fprintf(stderr,
-                 "%s: Dieses Terminal (TERM=%s) kann den Bildschirm nicht zeigen; nötig ist "
-                 "ein Farbterminal.\n",
+                 "%s: Das Terminal (TERM=%s) kann den Bildschirm nicht zeigen.\n",
                  program_name(), term ? term : "");
     return 2;
   }

@@ -73,7 +73,11 @@ TEST(PlauderChat, ChatsQuitsAndShowsTheClosingScreen) {
     return last_row_starting(t, "> ").has_value();
   })) << term.describe();
 
-  for (std::string_view line : {"Wo bist du?", "Wie ist das Wetter?", "Computer"}) {
+  // Alt+x on the way (Esc and x at once) leaves the line as it was.
+  term.send("Wo bist\x1bx du?\r");
+  ASSERT_TRUE(term.wait_for([&](const PtyTerminal& t) { return answered(t, "Wo bist du?"); }))
+      << term.describe();
+  for (std::string_view line : {"Wie ist das Wetter?", "Computer"}) {
     term.send(std::string(line) + "\r");
     ASSERT_TRUE(term.wait_for([&](const PtyTerminal& t) { return answered(t, line); }))
         << line << "\n"
@@ -131,6 +135,12 @@ TEST(PlauderChat, ChatsQuitsAndShowsTheClosingScreen) {
     status = term.wait_exit(1s);
   }
   EXPECT_EQ(status, 0) << term.describe();
+  // The last picture stays as it was, its blinking line shown, and the
+  // shell's prompt comes below it.
+  EXPECT_TRUE(closing_screen(term)) << term.describe();
+  EXPECT_NE(term.row_text(21).find("Version 3.0"), std::string::npos) << term.describe();
+  EXPECT_EQ(term.cursor_row(), 23);
+  EXPECT_EQ(term.cursor_column(), 1);
 }
 
 }  // namespace

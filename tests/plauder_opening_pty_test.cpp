@@ -36,5 +36,21 @@ TEST(PlauderOpening, TitleNamePromptAndGreeting) {
       << term.describe();
 }
 
+// A pasted novel fills the name field and is dropped past it, without a
+// redraw for every key it drops.
+TEST(PlauderOpening, LongPasteIntoTheNamePrompt) {
+  PtyTerminal term(program_path("plauder"));
+  bool name_prompt = false;
+  for (int i = 0; i < 120 && !name_prompt; ++i) {
+    term.send("x");
+    name_prompt = term.wait_for_text("Dein Name >", 1s);
+  }
+  ASSERT_TRUE(name_prompt) << term.describe();
+  std::string paste;
+  while (paste.size() < 64 * 1024) paste += "Hans";
+  term.send(paste + "\r");
+  EXPECT_TRUE(term.wait_for_row(7, "   Hallo, HansHans", 10s)) << term.describe();
+}
+
 }  // namespace
 }  // namespace tests

@@ -82,7 +82,7 @@ PtyTerminal::PtyTerminal(const std::string& program) : PtyTerminal(program, Opti
 PtyTerminal::PtyTerminal(const std::string& program, Options options)
     : rows_(options.rows), columns_(options.columns) {
   vterm_ = vterm_new(rows_, columns_);
-  vterm_set_utf8(vterm_, 1);
+  vterm_set_utf8(vterm_, options.utf8 ? 1 : 0);
   vterm_output_set_callback(vterm_, &PtyCallbacks::output, this);
   screen_ = vterm_obtain_screen(vterm_);
   vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
@@ -269,12 +269,16 @@ void PtyTerminal::send(std::string_view bytes) {
     ssize_t n = ::write(master_, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
+      deadline = Clock::now() + kDefaultTimeout;  // the program still reads
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN && Clock::now() < deadline) {
-      // The program has not read its input yet; let it write meanwhile.
-      pump(10ms);
+      // The program has not read its input yet: take its output meanwhile,
+      // and go on as soon as there is room.
+      pollfd fd{master_, POLLIN | POLLOUT, 0};
+      if (::poll(&fd, 1, 10) > 0 && (fd.revents & POLLIN)) read_available(0);
+      reap(false);
       continue;
     }
     throw std::runtime_error("cannot send to the terminal");
@@ -321,6 +325,15 @@ std::optional<int> PtyTerminal::wait_exit(std::chrono::milliseconds timeout) {
   auto drain_deadline = Clock::now() + 2s;
   while (!master_closed_ && Clock::now() < drain_deadline) {
     if (!read_available(50)) break;
+  }
+  return exit_status_;
+}
+
+std::optional<int> PtyTerminal::wait_exit_unread(std::chrono::milliseconds timeout) {
+  auto deadline = Clock::now() + timeout;
+  while (!exit_status_ && Clock::now() < deadline) {
+    reap(false);
+    if (!exit_status_) ::usleep(10'000);
   }
   return exit_status_;
 }

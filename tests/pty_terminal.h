@@ -113,6 +113,9 @@ class PtyTerminal {
     // kernel sends it no SIGHUP, SIGINT or SIGWINCH (as for a program whose
     // shell has gone without passing the hangup on).
     bool controlling_terminal = true;
+    // false: the emulator takes bytes as Latin-1, as a terminal that does
+    // not speak UTF-8 does.
+    bool utf8 = true;
   };
 
   explicit PtyTerminal(const std::string& program);
@@ -136,6 +139,9 @@ class PtyTerminal {
   // Waits for the program to end and returns its exit status (128 + signal
   // number when a signal killed it); nullopt on timeout. Output is drained.
   std::optional<int> wait_exit(std::chrono::milliseconds timeout = kDefaultTimeout);
+  // The same without reading the program's output meanwhile, as a terminal
+  // that has stopped reading (nothing is drained afterwards either).
+  std::optional<int> wait_exit_unread(std::chrono::milliseconds timeout = kDefaultTimeout);
   // Reads what output is there now, waiting at most `timeout` for the first.
   void pump(std::chrono::milliseconds timeout = 0ms);
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pty_terminal.h"
@@ -100,6 +101,17 @@ TEST(TerminalFace, FallsBackTo256Colours) {
   EXPECT_EQ(term.output().find("38;2;"), std::string::npos);
 }
 
+TEST(TerminalFace, TakesTwentyFourBitColourWhereTheTerminalSaysSoItsWay) {
+  PtyTerminal::Options options;
+  options.term = "xterm";
+  options.colorterm = "";
+  options.env = {{"XTERM_VERSION", "XTerm(379)"}};
+  PtyTerminal term(kFirst, options);
+  ASSERT_TRUE(term.wait_for_row(7, "bereit"));
+  EXPECT_EQ(term.cell(4, 4).fg, 0xAA5500u);
+  EXPECT_NE(term.output().find("38;2;170;85;0"), std::string::npos);
+}
+
 TEST(TerminalFace, DecodesKeys) {
   PtyTerminal term(kFirst);
   ASSERT_TRUE(term.wait_for_row(7, "bereit"));
@@ -111,7 +123,10 @@ TEST(TerminalFace, DecodesKeys) {
   term.send(keys::kEsc);
   ASSERT_TRUE(term.wait_for_row(10, " 68 27 ")) << term.describe();
   term.send(std::string(keys::kBackspace) + "\r\tz");
-  EXPECT_TRUE(term.wait_for_row(10, " 68 27 8 13 9 122 ")) << term.describe();
+  ASSERT_TRUE(term.wait_for_row(10, " 68 27 8 13 9 122 ")) << term.describe();
+  // Alt+x, Alt+Backspace, st's bare CSI P for Delete, and a colour reply.
+  term.send("\x1bx\x1b\x7f\x1b[P\x1b]11;rgb:0000/0000/0000\x1b\\y");
+  EXPECT_TRUE(term.wait_for_row(10, " 122 0 45 0 14 0 83 121 ")) << term.describe();
 }
 
 TEST(TerminalFace, ScreenAndWaitingKeysSurviveStartProgram) {
@@ -284,6 +299,128 @@ TEST(TerminalFace, RefusesToRunWithoutATerminal) {
   }
 }
 
+// An 80x24 window (the usual default), or 80x25 with tmux's status line:
+// the program stands still with a message until the window is large enough.
+TEST(TerminalFace, StartsHeldInASmallWindowAndCarriesOnWhenEnlarged) {
+  PtyTerminal::Options options;
+  options.rows = 24;
+  PtyTerminal term(kFirst, options);
+  ASSERT_TRUE(term.wait_for_text("zu klein")) << term.describe();
+  EXPECT_TRUE(term.contains("80 × 24")) << term.describe();
+  EXPECT_TRUE(term.contains("mindestens 80 × 25")) << term.describe();
+  EXPECT_TRUE(term.contains("tmux")) << term.describe();
+  EXPECT_NE(term.output().find("\x1b[8;25;80t"), std::string::npos);  // asked once to resize
+  term.send("a");  // waits in the terminal meanwhile
+  // Two seconds held: the program's clock must not count them.
+  term.wait_for([](const PtyTerminal&) { return false; }, 2s);
+  EXPECT_FALSE(term.contains("bereit"));
+  term.resize(25, 80);
+  ASSERT_TRUE(term.wait_for_row(7, "bereit")) << term.describe();
+  expect_picture(term);
+  ASSERT_TRUE(term.wait_for_row(10, "Tasten: 97 ")) << term.describe();
+  term.send("c");
+  ASSERT_TRUE(term.wait_for_row(11, "Zeit: ")) << term.describe();
+  EXPECT_LT(std::stod(term.row_text(11).substr(6)), 2.0) << term.describe();
+}
+
+TEST(TerminalFace, CtrlCEndsAHeldProgram) {
+  PtyTerminal::Options options;
+  options.rows = 24;
+  PtyTerminal term(kFirst, options);
+  ASSERT_TRUE(term.wait_for_text("zu klein")) << term.describe();
+  term.send(keys::kCtrlC);
+  EXPECT_EQ(term.wait_exit(), 128 + SIGINT);
+  expect_restored(term);
+}
+
+// After the end the last picture stays cell for cell, its blinking cells in
+// their visible phase and marked blinking, and the cursor shown again where
+// the console's cursor stood.
+TEST(TerminalFace, EndLeavesTheLastPictureInPlace) {
+  for (int run = 0; run < 3; ++run) {  // whatever the blink phase at the end
+    PtyTerminal term(kFirst);
+    ASSERT_TRUE(term.wait_for_row(7, "bereit"));
+    term.send("e");
+    EXPECT_EQ(term.wait_exit(), 0);
+    expect_restored(term);
+    expect_picture(term);
+    EXPECT_TRUE(term.row_text(7).starts_with("bereit")) << term.describe();
+    EXPECT_EQ(term.cursor_row(), 15);
+    EXPECT_EQ(term.cursor_column(), 1);
+    EXPECT_EQ(term.cell(5, 1).text, "*") << term.describe();
+    EXPECT_TRUE(term.cell(5, 1).blink);
+    EXPECT_FALSE(term.cell(7, 1).blink);
+  }
+}
+
+TEST(TerminalFace, RefusesTerminalsThatCannotShowTheScreen) {
+  {
+    PtyTerminal::Options options;
+    options.term = "dumb";
+    PtyTerminal term(kFirst, options);
+    EXPECT_EQ(term.wait_exit(), 2);
+    EXPECT_TRUE(term.contains("TERM=dumb")) << term.describe();
+    EXPECT_EQ(term.output().find('\x1b'), std::string::npos);  // untouched
+    EXPECT_EQ(term.cursor_row(), 2);  // one line
+  }
+  {
+    PtyTerminal::Options options;
+    options.utf8 = false;
+    PtyTerminal term(kFirst, options);
+    EXPECT_EQ(term.wait_exit(), 2);
+    EXPECT_TRUE(term.row_text(1).starts_with("term_probe_first: Das Terminal kann kein UTF-8 zeigen."))
+        << term.describe();
+    EXPECT_EQ(term.cursor_row(), 2);
+    expect_restored(term);
+  }
+}
+
+TEST(TerminalFace, TheLocaleDoesNotDecideAboutUtf8) {
+  PtyTerminal::Options options;
+  options.env = {{"LANG", "C"}, {"LC_ALL", "C"}};
+  PtyTerminal term(kFirst, options);
+  ASSERT_TRUE(term.wait_for_row(7, "bereit")) << term.describe();
+  expect_picture(term);
+}
+
+// A terminal that stops reading (a stalled link, a paused pane) must not
+// keep the signals out.
+TEST(TerminalFace, SigtermEndsTheProgramWhileTheTerminalDoesNotRead) {
+  PtyTerminal term(kFirst);
+  ASSERT_TRUE(term.wait_for_row(7, "bereit"));
+  term.send("v");
+  ASSERT_TRUE(term.wait_for_row(12, "aaaa")) << term.describe();
+  std::this_thread::sleep_for(2s);  // the output backs up meanwhile
+  term.signal(SIGTERM);
+  EXPECT_EQ(term.wait_exit_unread(5s), 128 + SIGTERM);
+  auto settings = term.settings();
+  ASSERT_TRUE(settings);
+  EXPECT_TRUE(settings->c_lflag & ICANON);
+}
+
+std::size_t peak_memory_kib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:")) return std::stoul(line.substr(6));
+  }
+  return 0;
+}
+
+// A flood of keys is kept within bounds, and a flush drops what waits at once.
+TEST(TerminalFace, KeyFloodStaysBoundedAndAFlushEndsIt) {
+  PtyTerminal term(kFirst);
+  ASSERT_TRUE(term.wait_for_row(7, "bereit"));
+  term.send("w");
+  std::string flood;
+  for (int i = 0; i < 50 * 1024 * 1024 / 16; ++i) flood += "Flutwelle Tast\r ";
+  term.send(flood);
+  ASSERT_TRUE(term.wait_for_row(12, "ruhig", 60s)) << term.describe();
+  EXPECT_LT(peak_memory_kib(term.pid()), 20u * 1024);
+  term.send("z");
+  EXPECT_TRUE(term.wait_for_row(10, " 119 122 ", 10s)) << term.describe();
+}
+
 }  // namespace
 }  // namespace tests
 
@@ -316,6 +453,27 @@ TEST(TerminalFace, CtrlZSuspendsAndFgBringsThePictureBack) {
   term.send("b");
   EXPECT_TRUE(term.wait_for_row(10, "Tasten: 97 98 ")) << term.describe();
   EXPECT_FALSE(term.contains("fg")) << term.describe();
+}
+
+// What is typed after the key that ends the program belongs to the shell.
+TEST(TerminalFace, KeysTypedAfterTheEndReachTheShell) {
+  std::ifstream allowed("/proc/sys/dev/tty/legacy_tiocsti");
+  int legacy = 1;
+  if (allowed >> legacy; legacy == 0) GTEST_SKIP() << "the system keeps input from being handed back";
+  PtyTerminal::Options options;
+  options.args = {"--norc", "--noprofile", "-i"};
+  options.env = {{"PS1", "$ "}};
+  PtyTerminal term("/bin/bash", options);
+  ASSERT_TRUE(term.wait_for_text("$ ")) << term.describe();
+  term.send(kFirst + "\r");
+  ASSERT_TRUE(term.wait_for_row(7, "bereit")) << term.describe();
+  term.send("eecho HAL''LO\r");
+  EXPECT_TRUE(term.wait_for([](const PtyTerminal& t) {
+    for (int row = 1; row <= t.rows(); ++row) {
+      if (t.row_text(row).starts_with("HALLO")) return true;
+    }
+    return false;
+  })) << term.describe();
 }
 
 }  // namespace
