@@ -609,7 +609,10 @@ void TerminalDevice::draw(const Screen& screen, bool last) {
     out += '\a';
     bell_pending_ = false;
   }
-  if (!out.empty()) write_out(out);
+  if (!out.empty()) {
+    write_out(out);
+    last_frame_us_ = now_us();
+  }
 }
 
 void TerminalDevice::present(const Screen& screen) {
@@ -622,8 +625,13 @@ void TerminalDevice::idle_until(std::int64_t deadline_us, bool wake_on_key,
                                 const Screen& screen) {
   bool blinking = has_blinking_cells(screen);
   for (;;) {
-    present(screen);
     std::int64_t now = now_us();
+    // A wait for a key or a tick, or a long one, shows the screen at once;
+    // the short waits of the write pacing show it only once a frame is due,
+    // so a burst of writes costs a few frames, not one each.
+    const bool frame_due = now - last_frame_us_ >= kFrameIntervalUs;
+    if (wake_on_key || frame_due || deadline_us - now >= kFrameIntervalUs) present(screen);
+    now = now_us();
     if (now >= deadline_us || (wake_on_key && !decoded_.empty())) return;
     std::int64_t wake_at = std::min(deadline_us, decoder_.deadline_us());
     if (blinking && size_ok_) {

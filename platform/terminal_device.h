@@ -80,6 +80,10 @@ class TerminalDevice : public Device {
   bool size_ok_ = true;
   bool small_message_shown_ = false;
   bool bell_pending_ = false;
+  // When the last frame went out; frames follow at most kFrameIntervalUs
+  // apart while the program only paces its writes.
+  std::int64_t last_frame_us_ = 0;
+  static constexpr std::int64_t kFrameIntervalUs = 1'000'000 / 60;
   bool restored_ = false;
   bool has_inherited_ = false;
   Screen inherited_screen_;
