@@ -23,9 +23,16 @@ TEST(QuobbleBoot, EscThroughTheCountThenVerAndExit) {
 
   ASSERT_TRUE(term.wait_for_row(11, "Press <ESC> to bypass MEMORY test", 60s)) << term.describe();
   term.send(keys::kEsc);
-  // The rest of the count runs through at once to its top.
-  ASSERT_TRUE(term.wait_for_row(9, " 3968 KB OK", 10s)) << term.describe();
-  ASSERT_TRUE(term.wait_for_row(11, "Press <LED> If you want to run SETUP/EXTD-SET"))
+  // The rest of the count runs through at once to its top, and the screen
+  // shows that for two seconds. Without Esc the count would need another
+  // twelve seconds.
+  ASSERT_TRUE(term.wait_for(
+      [](const PtyTerminal& t) {
+        return t.row_text(9).find(" 3968 KB OK") != std::string::npos &&
+               t.row_text(11).find("Press <LED> If you want to run SETUP/EXTD-SET") !=
+                   std::string::npos;
+      },
+      8s))
       << term.describe();
 
   // The boot ends with the hint lines and the first prompt on row 23.
