@@ -182,6 +182,7 @@ TEST(Ending, GoingOnLeavesTheBoxAndOneOfTwoKeys) {
 // light grey on black under the box, the cursor at row 15, and the end.
 TEST(Ending, RefusalClearsBelowTheBoxAndEnds) {
   Rig<Auftakt> rig;
+  rig.dev.type_ahead("x");  // not read: the system ends with it unread
   rig.dev.script_random(run_draws(10));
   platform::MusicSettings after_gag;
   double text_until = 0;
@@ -211,6 +212,7 @@ TEST(Ending, RefusalClearsBelowTheBoxAndEnds) {
   EXPECT_EQ(con.music_settings().length, 64);
   EXPECT_NEAR(rig.dev.now_seconds() - text_until, 3.0, 0.3);
   EXPECT_EQ(rig.dev.beeps(), 1);
+  EXPECT_EQ(con.poll_key(), "x");
 }
 
 // Gag 2's dots blink; the rest of its row stays steady.
