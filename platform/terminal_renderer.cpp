@@ -164,6 +164,19 @@ bool rows_look_same(const GlyphBuffer& a, int row_a, const GlyphBuffer& b, int r
   return true;
 }
 
+// A hash of how a row looks: a blank's foreground does not count.
+std::uint64_t row_hash(const GlyphBuffer& glyphs, int row) {
+  std::uint64_t hash = 1469598103934665603ULL;
+  auto mix = [&hash](std::uint64_t value) { hash = (hash ^ value) * 1099511628211ULL; };
+  for (int column = 1; column <= kColumns; ++column) {
+    const Glyph& glyph = glyphs[cell_index(row, column)];
+    mix(glyph.ch);
+    mix(glyph.bg);
+    if (glyph.ch != U' ') mix((std::uint64_t{glyph.fg} << 1) | (glyph.blink ? 1 : 0));
+  }
+  return hash;
+}
+
 // Bytes of a cursor move to `column` on the current row, or to a new row.
 int move_cost(int row, int column, int from_row, int from_column) {
   if (row == from_row && column == from_column) return 0;
@@ -264,20 +277,30 @@ void TerminalRenderer::erased(std::size_t first, std::size_t last) {
 // written again. Finds the longest run of rows that shows in `next` what
 // other rows of the front buffer showed, shifted by the same distance.
 void TerminalRenderer::scroll_moved_rows(std::string& out, const GlyphBuffer& next) {
+  // Rows are compared by a hash of how they look first, and cell by cell
+  // only when the hashes agree.
+  std::array<std::uint64_t, kRows + 1> next_hash{}, front_hash{};
+  for (int row = 1; row <= kRows; ++row) {
+    next_hash[static_cast<std::size_t>(row)] = row_hash(next, row);
+    front_hash[static_cast<std::size_t>(row)] = row_hash(front_, row);
+  }
+  auto same = [&](int row, int from) {
+    return next_hash[static_cast<std::size_t>(row)] == front_hash[static_cast<std::size_t>(from)] &&
+           rows_look_same(next, row, front_, from);
+  };
   int best_gain = 0, best_shift = 0, best_first = 0, best_last = 0;
   for (int shift = -(kRows - 1); shift <= kRows - 1; ++shift) {
     if (shift == 0) continue;
     int run_first = 0, gain = 0;
     for (int row = 1; row <= kRows + 1; ++row) {
       const int from = row + shift;
-      bool moved = row <= kRows && from >= 1 && from <= kRows &&
-                   rows_look_same(next, row, front_, from);
+      bool moved = row <= kRows && from >= 1 && from <= kRows && same(row, from);
       if (moved) {
         if (run_first == 0) {
           run_first = row;
           gain = 0;
         }
-        if (!rows_look_same(next, row, front_, row)) ++gain;
+        if (!same(row, row)) ++gain;
         continue;
       }
       if (run_first != 0 && gain > best_gain) {
@@ -400,6 +423,32 @@ std::string TerminalRenderer::frame(const Screen& screen, bool blink_shown) {
       const std::size_t index = cell_index(row, column);
       const Glyph& glyph = next[index];
       if (looks_same(glyph, front_[index])) continue;
+      if (is_blank(glyph) && column < tail_start) {
+        // A run of blanks inside the row: erasing it (the cursor stays, so
+        // a move follows) or writing its changed cells, whichever sends less.
+        int end = column;
+        while (end < kColumns && is_blank(next[cell_index(row, end + 1)]) &&
+               next[cell_index(row, end + 1)].bg == glyph.bg)
+          ++end;
+        int direct = 0, at_column = cursor_row_ == row ? cursor_column_ : 0;
+        for (int c = column; c <= end; ++c) {
+          if (looks_same(next[cell_index(row, c)], front_[cell_index(row, c)])) continue;
+          direct += move_cost(row, c, row, at_column) + 1;
+          at_column = c + 1;
+        }
+        const int erase_count = end - column + 1;
+        const int erase = 3 + (erase_count >= 10 ? 2 : 1) + move_cost(row, end + 1, row, column);
+        if (erase < direct) {
+          move_to(out, row, column);
+          set_background(out, glyph.bg);
+          out += "\x1b[";
+          append_number(out, static_cast<unsigned>(erase_count));
+          out += 'X';
+          erased(index, cell_index(row, end));
+          column = end;
+          continue;
+        }
+      }
       if (column >= tail_start) {
         // Writing the tail's changed cells one by one, or erasing the rest
         // of the row: whichever sends less.

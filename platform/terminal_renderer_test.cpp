@@ -127,12 +127,12 @@ TEST(TerminalRenderer, BlinkingCellsAlternate) {
   Screen screen;
   for (int column = 10; column < 20; ++column) screen.at(5, column) = {'*', 0x80 | 0x1E};
   TerminalRenderer renderer = drawn(screen);
-  // The hidden phase: blanks in the background, no colour needed; the
-  // cursor stands on the row, and the colour is still the stars' after it.
-  EXPECT_EQ(renderer.frame(screen, false), framed("\x1b[10G          "));
+  // The hidden phase: the run is erased in its background (no colour
+  // needed, the cursor stays), and the visible phase writes it again.
+  EXPECT_EQ(renderer.frame(screen, false), framed("\x1b[10G\x1b[10X"));
   EXPECT_EQ(renderer.frame(screen, false), "");
   EXPECT_EQ(renderer.frame(screen, true),
-            framed("\x1b[10G**********"));
+            framed("**********"));
   EXPECT_TRUE(has_blinking_cells(screen));
   EXPECT_FALSE(has_blinking_cells(Screen{}));
   EXPECT_TRUE(blink_visible(0));

@@ -12,7 +12,8 @@ case "${1:-}" in
   --package) packages+=("${package_tools[@]}") ;;
   --test)
     packages+=("${package_tools[@]}")
-    packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime)
+    # libncurses-dev: only the side-by-side renderer benchmark uses ncurses.
+    packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime libncurses-dev)
     ;;
 esac
 
