@@ -47,7 +47,6 @@ TEST(Installation, StartsTheInstalledSiblingNotOneInTheWorkingDirectory) {
   PtyTerminal::Options options;
   options.rows = 30;
   options.working_directory = elsewhere.path();
-  options.env = {{"SDL_AUDIODRIVER", "dummy"}};
   PtyTerminal term(installed.program("term_probe_first"), options);
   ASSERT_TRUE(term.wait_for_row(7, "bereit")) << term.describe();
   term.send("x");

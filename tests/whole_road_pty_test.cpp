@@ -217,8 +217,7 @@ class WholeRoad : public testing::Test {
     options.working_directory = elsewhere_.path();
     options.env = {{"LD_PRELOAD", QUOBBLE_LIBFAKETIME},
                    {"FAKETIME", "+0 x" + std::to_string(kGagSpeedUp)},
-                   {"FAKETIME_ONLY_CMDS", "auftakt"},
-                   {"SDL_AUDIODRIVER", "dummy"}};
+                   {"FAKETIME_ONLY_CMDS", "auftakt"}};
     return options;
   }
 
