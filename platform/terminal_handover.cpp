@@ -157,9 +157,12 @@ std::optional<Handover> decode_handover(std::string_view blob) {
   return handover;
 }
 
+// The seals a hand-over file carries: nothing can change it any more.
+constexpr int kHandoverSeals = F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW;
+
 int write_handover_file(std::string_view blob) {
   // Deliberately without MFD_CLOEXEC: the descriptor must survive exec.
-  int fd = ::memfd_create("quobble-handover", 0);
+  int fd = ::memfd_create("quobble-handover", MFD_ALLOW_SEALING);
   if (fd < 0) return -1;
   std::size_t written = 0;
   while (written < blob.size()) {
@@ -170,6 +173,10 @@ int write_handover_file(std::string_view blob) {
       return -1;
     }
     written += static_cast<std::size_t>(n);
+  }
+  if (::fcntl(fd, F_ADD_SEALS, kHandoverSeals | F_SEAL_SEAL) != 0) {
+    ::close(fd);
+    return -1;
   }
   return fd;
 }
@@ -186,12 +193,13 @@ std::string take_handover_file() {
   }
   int fd = std::atoi(text.c_str());
   if (fd <= 2) return {};
-  // Only a memory file (sealing works on nothing else); any other open file
-  // is none of ours and stays untouched.
+  // Only a memory file sealed against every change, as write_handover_file
+  // leaves it: other files of a memory file system report seals too, but
+  // never these. Any other open file is none of ours and stays untouched.
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_GET_SEALS) < 0) {
-    return {};
-  }
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  const int seals = ::fcntl(fd, F_GET_SEALS);
+  if (seals < 0 || (seals & kHandoverSeals) != kHandoverSeals) return {};
   std::string blob;
   if (info.st_size > 0 && static_cast<std::size_t>(info.st_size) <= kMaxBlobSize) {
     blob.resize(static_cast<std::size_t>(info.st_size));

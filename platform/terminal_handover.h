@@ -36,12 +36,12 @@ std::optional<Handover> decode_handover(std::string_view blob);
 // across exec.
 inline constexpr const char* kHandoverVariable = "QUOBBLE_HANDOVER_FD";
 
-// Puts `blob` into an anonymous memory file that stays open across exec and
-// returns its descriptor, or -1.
+// Puts `blob` into an anonymous memory file, sealed against every change,
+// that stays open across exec, and returns its descriptor, or -1.
 int write_handover_file(std::string_view blob);
 // Takes the blob announced in the environment, if any: reads it, removes the
 // variable and closes the descriptor. Empty when there is none or it is not
-// a plain memory file.
+// a memory file sealed as write_handover_file seals it.
 std::string take_handover_file();
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -78,18 +79,32 @@ TEST(Handover, TravelsThroughAMemoryFileNamedInTheEnvironment) {
   EXPECT_EQ(std::getenv(kHandoverVariable), nullptr);
   EXPECT_EQ(::fcntl(fd, F_GETFD), -1);  // closed
 
-  // Anything that is not one of our memory files is left alone.
+  // Anything that is not one of our memory files is left alone: a pipe, a
+  // memory file open to change, a file of a memory file system.
   int pipe_fds[2];
   ASSERT_EQ(::pipe(pipe_fds), 0);
-  for (std::string value : {std::to_string(pipe_fds[0]), std::string("1"), std::string("7x"),
+  int unsealed = ::memfd_create("unsealed", MFD_ALLOW_SEALING);
+  ASSERT_GE(unsealed, 0);
+  ASSERT_EQ(::write(unsealed, blob.data(), blob.size()), static_cast<ssize_t>(blob.size()));
+  char tmpfs_path[] = "/dev/shm/handover-testXXXXXX";
+  int tmpfs = ::mkstemp(tmpfs_path);
+  if (tmpfs >= 0) {
+    ::unlink(tmpfs_path);
+    ASSERT_EQ(::write(tmpfs, blob.data(), blob.size()), static_cast<ssize_t>(blob.size()));
+  }
+  for (std::string value : {std::to_string(pipe_fds[0]), std::to_string(unsealed),
+                            std::to_string(tmpfs), std::string("1"), std::string("7x"),
                             std::string("")}) {
     ::setenv(kHandoverVariable, value.c_str(), 1);
     EXPECT_EQ(take_handover_file(), "") << value;
     EXPECT_EQ(std::getenv(kHandoverVariable), nullptr);
   }
   EXPECT_NE(::fcntl(pipe_fds[0], F_GETFD), -1);
+  EXPECT_NE(::fcntl(unsealed, F_GETFD), -1);
   ::close(pipe_fds[0]);
   ::close(pipe_fds[1]);
+  ::close(unsealed);
+  if (tmpfs >= 0) ::close(tmpfs);
 }
 
 }  // namespace
