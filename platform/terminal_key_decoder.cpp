@@ -354,6 +354,7 @@ void KeyDecoder::decode(KeyQueue& keys, bool final) {
       if (s.size() < kMaxSequenceLength) break;
       // Too long to keep: skip the rest of it as it comes.
       skip_ = Skip::control_sequence;
+      after_cr_ = false;
       at += s.size();
       continue;
     }

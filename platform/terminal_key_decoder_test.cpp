@@ -159,6 +159,7 @@ TEST(KeyDecoder, DropsStringsAndOverlongSequencesWhole) {
       {overlong + "b", "b"},
       {"\x1bO" + std::string(40, '1') + "A", ""},
       {"\x1b[" + std::string(40, '1') + "\x01", "\x01"},  // broken off, the rest decoded
+      {"\r\x1b[" + std::string(40, ':') + "\n", "\r\r"},  // the LF no longer follows the CR
   };
   for (const Case& c : cases) {
     EXPECT_EQ(decode_all(c.bytes), c.keys) << "bytes: " << testing::PrintToString(c.bytes);

@@ -13,7 +13,9 @@ case "${1:-}" in
   --test)
     packages+=("${package_tools[@]}")
     # libncurses-dev: only the side-by-side renderer benchmark uses ncurses.
-    packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime libncurses-dev)
+    # clang and libclang-rt-dev (libFuzzer): the fuzz targets.
+    packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime libncurses-dev
+               clang libclang-rt-dev)
     ;;
 esac
 

@@ -1,0 +1,79 @@
+// The hand-over decoder on arbitrary blobs. Properties: it never crashes or
+// reads out of bounds, and a blob it accepts encodes back to the same bytes.
+// Most random blobs fail the checksum, so each input is also tried as a
+// payload behind a valid header, and as edits to a valid blob's payload.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <termios.h>
+
+#include "terminal_handover.h"
+
+namespace {
+
+void check_round_trip(std::string_view blob) {
+  std::optional<platform::Handover> handover = platform::decode_handover(blob);
+  if (handover && platform::encode_handover(*handover) != blob) std::abort();
+}
+
+void put32(std::string& out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// The header encode_handover writes: magic, version 1, length, FNV-1a.
+std::string with_header(std::string_view payload) {
+  std::uint32_t hash = 2166136261u;
+  for (unsigned char c : payload) {
+    hash ^= c;
+    hash *= 16777619u;
+  }
+  std::string blob = "QBHANDOV";
+  put32(blob, 1);
+  put32(blob, static_cast<std::uint32_t>(payload.size()));
+  put32(blob, hash);
+  blob += payload;
+  return blob;
+}
+
+// The payload of a hand-over that carries every part.
+std::string sample_payload() {
+  platform::Handover handover;
+  handover.screen.at(1, 1) = {219, 0x1E};
+  handover.keys = {'a', 0, 72};
+  handover.pending_input = "\x1b[3";
+  handover.original_termios = termios{};
+  handover.front = platform::GlyphBuffer{};
+  return platform::encode_handover(handover).substr(20);
+}
+
+// Edits of three bytes each: a 16-bit offset into the payload and the byte
+// to put there (at the end: appended). An odd byte left over cuts the
+// payload short at its value times 64.
+std::string edited(std::string payload, std::string_view edits) {
+  for (; edits.size() >= 3; edits.remove_prefix(3)) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(edits[i]); };
+    const std::size_t offset = (byte(0) | byte(1) << 8) % (payload.size() + 1);
+    if (offset == payload.size()) {
+      payload += edits[2];
+    } else {
+      payload[offset] = edits[2];
+    }
+  }
+  if (!edits.empty()) {
+    payload.resize(std::min(payload.size(), static_cast<std::size_t>(
+                                                 static_cast<unsigned char>(edits[0])) * 64));
+  }
+  return payload;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  check_round_trip(input);
+  check_round_trip(with_header(input));
+  static const std::string sample = sample_payload();
+  check_round_trip(with_header(edited(sample, input)));
+  return 0;
+}
