@@ -2,13 +2,16 @@
 # make test    builds everything and runs every test
 # make install installs the three programs side by side (PREFIX=/usr/local)
 # make package builds a Debian package of them (in build-package/)
+# make fuzz    fuzzes the key decoder and the hand-over decoder a few minutes
 BUILD ?= build
 TEST_BUILD ?= build-test
 PACKAGE_BUILD ?= build-package
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 120
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-.PHONY: run build test install package bench clean
+.PHONY: run build test install package bench clean fuzz fuzz-run
 
 run: build
 	$(BUILD)/bin/quobble
