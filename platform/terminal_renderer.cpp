@@ -318,20 +318,19 @@ void TerminalRenderer::scroll_moved_rows(std::string& out, const GlyphBuffer& ne
   const int lines = best_shift > 0 ? best_shift : -best_shift;
   const int top = best_shift > 0 ? best_first : best_first - lines;
   const int bottom = best_shift > 0 ? best_last + lines : best_last;
-  const bool whole_screen = top == 1 && bottom == kRows;
-  if (!whole_screen) {
-    out += "\x1b[";
-    append_number(out, static_cast<unsigned>(top));
-    out += ';';
-    append_number(out, static_cast<unsigned>(bottom));
-    out += 'r';
-  }
+  // The region is set even for all 25 rows: a taller terminal must not
+  // scroll its rows below the picture into it.
+  out += "\x1b[";
+  append_number(out, static_cast<unsigned>(top));
+  out += ';';
+  append_number(out, static_cast<unsigned>(bottom));
+  out += 'r';
   out += "\x1b[";
   if (lines != 1) append_number(out, static_cast<unsigned>(lines));
   out += best_shift > 0 ? 'S' : 'T';
   // Setting or resetting the scroll region homes the cursor.
-  if (!whole_screen) out += "\x1b[r";
-  if (!whole_screen) cursor_row_ = cursor_column_ = 1;
+  out += "\x1b[r";
+  cursor_row_ = cursor_column_ = 1;
   // The rows moved, and the rows scrolled in are blank in the current
   // background (or unknown, when that is not known).
   if (best_shift > 0) {

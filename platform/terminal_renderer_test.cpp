@@ -190,11 +190,12 @@ TEST(TerminalRenderer, RowsThatMovedAreScrolledNotRewritten) {
   screen.at(5, 1) = screen.at(6, 1) = {'+', 0x07};
   EXPECT_EQ(renderer.frame(screen, true), framed("\x1b[5;12r\x1b[2T\x1b[r\x1b[5H+\x1b[6H+"));
 
-  // The whole screen: no region needed.
+  // The whole picture: still within a region, so that the rows of a taller
+  // terminal below the picture stay where they are.
   Screen full = text_rows(1, 25);
   TerminalRenderer whole = drawn(full);
   move_rows(full, 1, 25, 3);
-  EXPECT_EQ(whole.frame(full, true), framed("\x1b[3S"));
+  EXPECT_EQ(whole.frame(full, true), framed("\x1b[1;25r\x1b[3S\x1b[r"));
 }
 
 TEST(TerminalRenderer, BlankRowEndsAndBottomRowsAreErased) {

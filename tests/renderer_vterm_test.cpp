@@ -20,7 +20,7 @@ using platform::Screen;
 
 class Emulator {
  public:
-  Emulator() : vterm_(vterm_new(kRows, kColumns)) {
+  Emulator(int rows, int columns) : vterm_(vterm_new(rows, columns)) {
     vterm_set_utf8(vterm_, 1);
     screen_ = vterm_obtain_screen(vterm_);
     vterm_screen_reset(screen_, 1);
@@ -117,10 +117,19 @@ void change(Screen& screen, std::mt19937& rng) {
   }
 }
 
-TEST(RendererIntoAnEmulator, EveryFrameShowsExactlyTheScreen) {
-  for (auto mode : {platform::ColourMode::true_colour, platform::ColourMode::palette_256}) {
+// The picture stands in the top-left corner of a larger terminal.
+struct TerminalSize {
+  int rows, columns;
+  platform::ColourMode mode;
+};
+
+class RendererIntoAnEmulator : public testing::TestWithParam<TerminalSize> {};
+
+TEST_P(RendererIntoAnEmulator, EveryFrameShowsExactlyTheScreen) {
+  const platform::ColourMode mode = GetParam().mode;
+  {
     std::mt19937 rng(11);
-    Emulator emulator;
+    Emulator emulator(GetParam().rows, GetParam().columns);
     platform::TerminalRenderer renderer(mode);
     // The programs start with the cursor hidden and autowrap off.
     emulator.feed("\x1b[?25l\x1b[?7l");
@@ -136,6 +145,11 @@ TEST(RendererIntoAnEmulator, EveryFrameShowsExactlyTheScreen) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RendererIntoAnEmulator,
+                         testing::Values(TerminalSize{kRows, kColumns, platform::ColourMode::true_colour},
+                                         TerminalSize{kRows, kColumns, platform::ColourMode::palette_256},
+                                         TerminalSize{40, 100, platform::ColourMode::true_colour}));
 
 }  // namespace
 }  // namespace tests
