@@ -19,6 +19,11 @@ using platform::testing::Rig;
 
 using Rows = std::array<std::string, 3>;
 
+inline const std::string kBlankRow(kBlankBoxRow);
+// Attributes of the box's text: black on grey, and the red warning's light
+// red on red.
+inline constexpr int kBlackOnGrey = 0x70, kLightRedOnRed = 0x4C;
+
 struct TimedKey {
   double at;  // seconds after the gag started
   std::string key;

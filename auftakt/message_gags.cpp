@@ -16,20 +16,12 @@ namespace {
 
 using namespace platform::colour;
 
-using BoxText = std::array<std::string_view, 3>;  // rows 10, 11 and 12
-
 constexpr int kFirstTextRow = 10;
 constexpr int kTextColumn = 22;
 
-void show_text(platform::Console& con, const BoxText& text) {
-  for (int i = 0; i < 3; ++i) {
-    box_row(con, kFirstTextRow + i, text[static_cast<std::size_t>(i)], black, light_grey);
-  }
-}
-
 // A refusal: the text for a second, then the driver says farewell.
 void refuse_with(Auftakt& a, const BoxText& text) {
-  show_text(a.con, text);
+  box_rows(a.con, text);
   a.refused = true;
   star_wait(a, 1, false);
 }
@@ -109,7 +101,7 @@ static_assert(platform::kWebAddress.size() <= kWebAddressColumns,
 
 }  // namespace
 
-void risks_and_side_effects(Auftakt& a) { show_text(a.con, kRisks); }
+void risks_and_side_effects(Auftakt& a) { box_rows(a.con, kRisks); }
 
 void too_little_free_ram(Auftakt& a) {
   platform::Console& con = a.con;
@@ -126,13 +118,13 @@ void too_little_free_ram(Auftakt& a) {
   con.set_colour(black, light_grey);
 }
 
-void clean_the_monitor(Auftakt& a) { show_text(a.con, kCleanTheMonitor); }
-void health_ministers_warning(Auftakt& a) { show_text(a.con, kHealthMinister); }
-void complaints_to_the_police(Auftakt& a) { show_text(a.con, kComplaints); }
-void not_for_infants(Auftakt& a) { show_text(a.con, kInfants); }
-void keyboard_required(Auftakt& a) { show_text(a.con, kKeyboard); }
-void not_more_than_24_hours(Auftakt& a) { show_text(a.con, k24Hours); }
-void text_mode_only(Auftakt& a) { show_text(a.con, kTextModeOnly); }
+void clean_the_monitor(Auftakt& a) { box_rows(a.con, kCleanTheMonitor); }
+void health_ministers_warning(Auftakt& a) { box_rows(a.con, kHealthMinister); }
+void complaints_to_the_police(Auftakt& a) { box_rows(a.con, kComplaints); }
+void not_for_infants(Auftakt& a) { box_rows(a.con, kInfants); }
+void keyboard_required(Auftakt& a) { box_rows(a.con, kKeyboard); }
+void not_more_than_24_hours(Auftakt& a) { box_rows(a.con, k24Hours); }
+void text_mode_only(Auftakt& a) { box_rows(a.con, kTextModeOnly); }
 
 void does_not_want_to_load(Auftakt& a) { refuse_with(a, kDoesNotWantToLoad); }
 
@@ -149,7 +141,7 @@ void not_at_a_button_push(Auftakt& a) { refuse_with(a, kButtonPush); }
 void orthography_decays(Auftakt& a) {
   platform::Console& con = a.con;
   a.waited = true;
-  show_text(con, kOrthography);
+  box_rows(con, kOrthography);
   star_wait(a, 3, false);
   // The misspelt rows go over the text only; the shadow stays.
   for (int i = 0; i < 3; ++i) {
@@ -164,13 +156,13 @@ void system_clock(Auftakt& a) {
   // The time of day as HH:MM, as it stands when the box appears.
   const std::string clock = a.con.time_text().substr(0, 5);
   const std::string clock_row = "            auf " + clock + " Uhr!!!           ";
-  show_text(a.con, {"      ACHTUNG! Die Systemuhr Ihres     ",
+  box_rows(a.con, {"      ACHTUNG! Die Systemuhr Ihres     ",
                     "        Computers steht momentan       ", clock_row});
 }
 
 void bla_bla(Auftakt& a) {
   platform::Console& con = a.con;
-  show_text(con, kBlaBla);
+  box_rows(con, kBlaBla);
   star_wait(a, 1, false);
   // The box vanishes: the whole screen becomes sky, and a key ends the
   // empty sky early.

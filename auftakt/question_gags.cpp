@@ -9,6 +9,7 @@
 #include "gags.h"
 #include "jingles.h"
 #include "star_field.h"
+#include "text.h"
 
 namespace auftakt {
 
@@ -17,23 +18,6 @@ namespace {
 namespace colour = platform::colour;
 using platform::blinking;
 
-// The three text rows of the box, top to bottom.
-using BoxText = std::array<std::string_view, 3>;
-
-constexpr std::string_view kBlankRow = "                                       ";
-
-void show_rows(platform::Console& con, const BoxText& text, int fg = colour::black,
-               int bg = colour::light_grey) {
-  for (int i = 0; i < 3; ++i) box_row(con, 10 + i, text[i], fg, bg);
-}
-
-// Letters a-z become A-Z; umlauts, digits and extended keys stay as they are.
-std::string upper_case(std::string key) {
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
-}
 
 // --- Code guess -------------------------------------------------------------
 
@@ -145,7 +129,7 @@ void code_guess(Auftakt& a) {
   }
   if (a.refused) {
     draw_red_frame(con);
-    show_rows(con, kAccessDenied, colour::light_red, colour::red);
+    box_rows(con, kAccessDenied, colour::light_red, colour::red);
   }
 }
 
@@ -153,7 +137,7 @@ void code_guess(Auftakt& a) {
 void press_any_key(Auftakt& a) {
   platform::Console& con = a.con;
   a.waited = true;
-  show_rows(con, {kBlankRow, "      Weiter mit beliebiger Taste      ", kBlankRow});
+  box_rows(con, {kBlankBoxRow, "      Weiter mit beliebiger Taste      ", kBlankBoxRow});
   bool first = true;
   for (const KeyStep& step : kKeySteps) {
     // Keys typed ahead do not count as the press this message asks for.
@@ -174,31 +158,31 @@ void press_any_key(Auftakt& a) {
 // Gag 13: only "N" refuses; every other key starts the chat.
 void start_question(Auftakt& a) {
   a.waited = true;
-  show_rows(a.con, {"       Wollen Sie Mister Quobble       ",
+  box_rows(a.con, {"       Wollen Sie Mister Quobble       ",
                     "        allen Ernstes starten ?        ",
                     "                 (J/N)                 "});
-  if (upper_case(wait_key_with_stars(a)) == "N") a.refused = true;
+  if (platform::upper_ascii(wait_key_with_stars(a)) == "N") a.refused = true;
 }
 
 // Gag 17: "J" refuses; "N" goes on with the driver's closing pause.
 void vga_question(Auftakt& a) {
   platform::Console& con = a.con;
-  show_rows(con, {"  Soll das Programm im hochauflösenden ",
+  box_rows(con, {"  Soll das Programm im hochauflösenden ",
                   "      VGA-Modus gestartet werden?      ",
                   "                 (J/N)                 "});
   std::string key;
   do {
     star_wait(a, 0, false);
-    key = upper_case(con.poll_key());
+    key = platform::upper_ascii(con.poll_key());
   } while (key != "J" && key != "N");
   if (key == "J") {
-    show_rows(con, {"      Sorry, Mister Quobble läuft      ",
+    box_rows(con, {"      Sorry, Mister Quobble läuft      ",
                     " nur im Textmodus - Ihre Konfiguration ",
                     "     kann nicht akzeptiert werden.     "});
     a.refused = true;
   } else {
-    show_rows(con, {"      Dann bleiben wir also ruhig      ",
-                    "    im Textmodus... auch ganz nett!    ", kBlankRow});
+    box_rows(con, {"      Dann bleiben wir also ruhig      ",
+                    "    im Textmodus... auch ganz nett!    ", kBlankBoxRow});
   }
 }
 
@@ -213,13 +197,13 @@ void survey(Auftakt& a) {
 
   const SurveyAnswer* answer = nullptr;
   while (answer == nullptr) {
-    const std::string key = upper_case(wait_key_with_stars(a));
+    const std::string key = platform::upper_ascii(wait_key_with_stars(a));
     for (const SurveyAnswer& candidate : kSurveyAnswers) {
       if (key == candidate.key) answer = &candidate;
     }
   }
   draw_red_frame(con);
-  show_rows(con, answer->reply, colour::light_red, colour::red);
+  box_rows(con, answer->reply, colour::light_red, colour::red);
 }
 
 }  // namespace auftakt

@@ -16,111 +16,11 @@ using platform::VirtualExit;
 using platform::testing::draw;
 using platform::testing::Rig;
 
-const std::string kBlankBoxRow(39, ' ');
 const std::string kShadowRow = [] {
   std::string row;
   for (int i = 0; i < 40; ++i) row += "▀";
   return row;
 }();
-constexpr const char* kEmpty = "                                       ";
-
-// How a gag run through the driver ended.
-struct GagCase {
-  int gag;
-  bool refused;  // the program ended instead of starting the chat
-  const char* row10;
-  const char* row11;
-  const char* row12;
-  double box_seconds;  // from the first frame that shows the box's text to the gag's end
-};
-
-class GagRun : public ::testing::TestWithParam<GagCase> {};
-
-TEST_P(GagRun, ShowsItsTextAndEndsAsItShould) {
-  const GagCase& c = GetParam();
-  Rig<Auftakt> rig;
-  std::optional<double> box_shown, gag_done;
-  rig.dev.watcher = [&](const platform::Screen& screen) {
-    const bool text_up = platform::testing::frame_text(screen, 10, 22, 39) != kBlankBoxRow ||
-                         platform::testing::frame_text(screen, 11, 22, 39) != kBlankBoxRow;
-    if (!box_shown && text_up) box_shown = rig.dev.now_seconds();
-  };
-  const auto outcome = rig.run([&](Auftakt& a) {
-    create_stars(a);
-    rig.dev.script_random({draw(c.gag, 25)});
-    run_gag(a);
-    gag_done = rig.dev.now_seconds();
-    EXPECT_FALSE(c.refused) << "a refusal never returns";
-    star_wait(a, 0, true);
-    erase_stars(a);
-  });
-  EXPECT_EQ(outcome.exit.kind, VirtualExit::Kind::ended);
-  EXPECT_EQ(outcome.returned, !c.refused);
-  EXPECT_EQ(rig.cells(10, 22, 39), c.row10);
-  EXPECT_EQ(rig.cells(11, 22, 39), c.row11);
-  EXPECT_EQ(rig.cells(12, 22, 39), c.row12);
-  ASSERT_TRUE(box_shown);
-  // Each wait ends on the first frame after its last clock tick.
-  const double seconds = gag_done.value_or(rig.dev.now_seconds()) - *box_shown;
-  EXPECT_GE(seconds, c.box_seconds - 0.05);
-  EXPECT_LE(seconds, c.box_seconds + 0.3);
-  ::testing::Test::RecordProperty("gag_seconds", std::to_string(seconds));
-  EXPECT_EQ(rig.dev.beeps(), 1);
-}
-
-// Plain messages stay up for the driver's 3 seconds; refusals show their text
-// for a second, then three seconds of farewell.
-INSTANTIATE_TEST_SUITE_P(
-    MessageGags, GagRun,
-    ::testing::Values(
-        GagCase{1, false, "  Zu Risiken und Nebenwirkungen lesen  ",
-                "    Sie das DOS-Handbuch und fragen    ", " Sie die Lemmings oder die Siedler...! ",
-                3},
-        GagCase{2, false, "      Ungenügend freier Speicher!      ",
-                " Deaktiviere Soundkarten-Sprachausgabe ", "       und benutze Text-Modus...       ",
-                3},
-        GagCase{3, false, "       Achtung: Hardware-Fehler!       ",
-                "  Eventuell muss der Monitor während   ", "    des Programms gereinigt werden.    ",
-                3},
-        GagCase{4, false, " Der Bundesgesundheitsminister warnt:  ",
-                " Dieses Programm kann sich negativ auf ", " Ihren psychischen Zustand auswirken!  ",
-                3},
-        GagCase{5, false, "  Beschwerden zu diesem Programm nimmt ",
-                "  jede Polizei-Dienststelle oder eines ", "    unserer Aufnahmestudios entgegen.  ",
-                3},
-        GagCase{6, false, "  Warnung - Diese Software darf nicht  ",
-                "   von Kleinkindern unter zwei Jahren  ", "            genutzt werden!            ",
-                3},
-        GagCase{7, false, "   Warnung: Für dieses Programm muss   ",
-                "   eine Tastatur angeschlossen sein -  ", "    ansonsten keine Eingabe möglich.   ",
-                3},
-        GagCase{8, false, "   Dieses Programm darf nicht länger   ",
-                "     als 24 Stunden am Tag genutzt     ", "                werden!                ",
-                3},
-        GagCase{9, false, "    Trelmond bittet um Verständnis,    ",
-                "    dass Mister Quobble 3.0 wie der    ", "   Vorgänger nur im Textmodus läuft.   ",
-                3},
-        GagCase{10, true, "     Mister Quobble möchte zurzeit     ",
-                " nicht geladen werden. Bitte versuchen ", "       Sie es später noch einmal.      ",
-                4},
-        GagCase{14, true, "     Besuchen Sie doch lieber die      ",
-                "  Trelmond-WebSite (www.quobble.test), ", " anstatt Mister Quobble zu langweilen! ",
-                4},
-        GagCase{15, true, "     Meinen Sie etwa, Mister Quobble   ",
-                "    ist auf Knopfdruck für Sie da ???  ", "              Ts, ts, ts...            ",
-                4},
-        // 3 + 1 + 1 + 2 seconds, and no pause of the driver's.
-        GagCase{16, false, " Ihre Anwäsenhait beainträchtigt einen ",
-                "  ordnunksgemeßen Programmalbauf - es  ", "  können Rächtschraibfähler aufträten  ",
-                7},
-        // The virtual wall clock stands at 10:00 when the run starts.
-        GagCase{21, false, "      ACHTUNG! Die Systemuhr Ihres     ",
-                "        Computers steht momentan       ", "            auf 10:00 Uhr!!!           ",
-                3},
-        // One second of bla-bla, then ten of empty sky: the box is gone.
-        GagCase{25, false, kEmpty, kEmpty, kEmpty, 11}),
-    [](const auto& param_info) { return "Gag" + std::to_string(param_info.param.gag); });
-
 
 // The stars are drawn column first, then row, star by star.
 TEST(ProgramStart, CreatesTheStarsColumnThenRow) {

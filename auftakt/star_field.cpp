@@ -11,6 +11,7 @@ namespace {
 using namespace platform::colour;
 
 constexpr int kSkyRows = 24;
+constexpr int kFirstTextRow = 10;
 constexpr std::uint8_t kBlank = 32;
 
 // Frames of the star field follow each other this far apart (20 a second):
@@ -137,6 +138,12 @@ void box_row(platform::Console& con, int row, std::string_view text, int fg, int
   con.set_colour(dark_grey, black);
   con.print_line(" █");
   con.set_colour(fg, bg);
+}
+
+void box_rows(platform::Console& con, const BoxText& text, int fg, int bg) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    box_row(con, kFirstTextRow + static_cast<int>(i), text[i], fg, bg);
+  }
 }
 
 void draw_red_frame(platform::Console& con) {

@@ -2,10 +2,12 @@
 // standard dialog box with its shadow, and the waits that animate the stars.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "auftakt.h"
+#include "colours.h"
 #include "console.h"
 
 namespace auftakt {
@@ -40,6 +42,15 @@ void draw_box_frame(platform::Console& con);
 // A text row of the box (39 characters from column 22), then the shadow
 // cells in columns 61-62; the colour fg on bg stays current.
 void box_row(platform::Console& con, int row, std::string_view text, int fg, int bg);
+
+// The three text rows of the box: rows 10, 11 and 12.
+using BoxText = std::array<std::string_view, 3>;
+inline constexpr std::string_view kBlankBoxRow = "                                       ";
+
+// The three text rows, each with box_row in fg on bg (black on grey unless
+// said otherwise); fg on bg stays current.
+void box_rows(platform::Console& con, const BoxText& text, int fg = platform::colour::black,
+              int bg = platform::colour::light_grey);
 
 // The red warning frame over the box's edge rows; leaves colour 12 on 4.
 void draw_red_frame(platform::Console& con);

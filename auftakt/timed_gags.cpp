@@ -18,16 +18,6 @@ namespace {
 namespace colour = platform::colour;
 using platform::keep;
 
-// The three text rows of the box, top to bottom.
-using BoxText = std::array<std::string_view, 3>;
-
-constexpr std::string_view kBlankRow = "                                       ";
-
-void show_rows(platform::Console& con, const BoxText& text, int fg = colour::black,
-               int bg = colour::light_grey) {
-  for (int i = 0; i < 3; ++i) box_row(con, 10 + i, text[i], fg, bg);
-}
-
 // Background black, so that the clear turns the whole screen into sky.
 void clear_to_sky(platform::Console& con) {
   con.set_colour(keep, colour::black);
@@ -44,28 +34,28 @@ constexpr int kCountColumn = 40;  // the blank before the "9"
 constexpr int kPatienceScreenSeconds = 10;
 
 constexpr std::array<BoxText, 15> kPatienceScreens{{
-    {kBlankRow, "            - Ohne Worte -             ", kBlankRow},
+    {kBlankBoxRow, "            - Ohne Worte -             ", kBlankBoxRow},
     {"    Wollen Sie Ihren Rechner nicht     ", "       langsam mal neustarten?!        ",
-     kBlankRow},
-    {kBlankRow, "      Man, haben Sie eine Geduld!      ", kBlankRow},
-    {kBlankRow, "   Läuft gerade nichts im Fernsehen?   ", kBlankRow},
-    {kBlankRow, "  Sie sind wohl ein ganz Hartnäckiger! ", kBlankRow},
+     kBlankBoxRow},
+    {kBlankBoxRow, "      Man, haben Sie eine Geduld!      ", kBlankBoxRow},
+    {kBlankBoxRow, "   Läuft gerade nichts im Fernsehen?   ", kBlankBoxRow},
+    {kBlankBoxRow, "  Sie sind wohl ein ganz Hartnäckiger! ", kBlankBoxRow},
     {"  Mal sehen, wie lange Ihre Geduld     ", "      noch strapaziert werden kann...  ",
-     kBlankRow},
+     kBlankBoxRow},
     {"  Halten Sie es eigentlich für normal, ", "      auf einen Programmstart über     ",
      "        1 Minute lang zu warten?       "},
-    {kBlankRow, "           Ist das spannend!           ", kBlankRow},
+    {kBlankBoxRow, "           Ist das spannend!           ", kBlankBoxRow},
     {"  Mal ehrlich: Kommen Sie sich jetzt   ", "     nicht langsam veräppelt vor?      ",
-     kBlankRow},
-    {kBlankRow, "         Offensichtlich nicht.         ", kBlankRow},
+     kBlankBoxRow},
+    {kBlankBoxRow, "         Offensichtlich nicht.         ", kBlankBoxRow},
     {"    Möchten Sie Ihre Zeit nicht mit    ", "       etwas anderem verbringen?       ",
-     kBlankRow},
-    {kBlankRow, "                 ...                   ", kBlankRow},
+     kBlankBoxRow},
+    {kBlankBoxRow, "                 ...                   ", kBlankBoxRow},
     {"     Sie sitzen jetzt schon über       ", "     zwei Minuten (!) vor diesem       ",
      "              Blödsinn.                "},
     {"   Kurios, womit man die Leute heute   ", "           begeistern kann!            ",
-     kBlankRow},
-    {kBlankRow, "     Jetzt wird's echt langweilig!     ", kBlankRow},
+     kBlankBoxRow},
+    {kBlankBoxRow, "     Jetzt wird's echt langweilig!     ", kBlankBoxRow},
 }};
 
 // --- The year -----------------------------------------------------------------
@@ -78,7 +68,7 @@ constexpr int kBarRow = 12;
 constexpr int kBarFirst = 24, kBarLast = 59;
 constexpr std::string_view kEmptyTrack = "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░";
 constexpr std::string_view kFullTrack = "████████████████████████████████████";
-constexpr BoxText kOneMoment{kBlankRow, "             Einen Moment...           ", kBlankRow};
+constexpr BoxText kOneMoment{kBlankBoxRow, "             Einen Moment...           ", kBlankBoxRow};
 
 // The box of the progress bars: one column wider and one row taller than the
 // standard box, with its shadow in columns 62-63 and row 15.
@@ -114,7 +104,7 @@ void draw_wide_box(platform::Console& con) {
 void countdown(Auftakt& a) {
   platform::Console& con = a.con;
   a.waited = true;
-  show_rows(con, {" ACHTUNG: Quobble wird voraussichtlich ",
+  box_rows(con, {" ACHTUNG: Quobble wird voraussichtlich ",
                   "          in genau 9 Sekunden          ",
                   "             gestartet !!!             "});
   for (int s = 8; s >= 2; --s) {
@@ -151,7 +141,7 @@ void patience_test(Auftakt& a) {
   platform::Console& con = a.con;
   a.waited = true;
   for (const BoxText& screen : kPatienceScreens) {
-    show_rows(con, screen);
+    box_rows(con, screen);
     star_wait(a, kPatienceScreenSeconds, false);
   }
   con.set_colour(colour::blue);
@@ -167,7 +157,7 @@ void the_year(Auftakt& a) {
   platform::Console& con = a.con;
   const std::string date = con.date_text();  // MM-DD-YYYY
   const std::string year = date.substr(date.size() - 4);
-  show_rows(con, {kBlankRow, "     Wir schreiben das Jahr " + year + "...    ", kBlankRow});
+  box_rows(con, {kBlankBoxRow, "     Wir schreiben das Jahr " + year + "...    ", kBlankBoxRow});
   star_wait(a, 2, false);
 
   con.every_seconds(1, [&a] { year_tick(a); });
@@ -193,7 +183,7 @@ void year_tick(Auftakt& a) {
 // is full.
 void progress_bar(Auftakt& a) {
   platform::Console& con = a.con;
-  show_rows(con, kOneMoment);
+  box_rows(con, kOneMoment);
   star_wait(a, 2, false);
   clear_to_sky(con);
   star_wait(a, 1, false);
@@ -232,10 +222,10 @@ void progress_bar_backwards(Auftakt& a) {
 
   draw_box_frame(con);
   con.set_colour(colour::black, colour::light_grey);
-  show_rows(con, kOneMoment);
+  box_rows(con, kOneMoment);
   star_wait(a, 2, false);
   a.refused = true;
-  show_rows(con, {kBlankRow, kBlankRow, kBlankRow});
+  box_rows(con, {kBlankBoxRow, kBlankBoxRow, kBlankBoxRow});
 }
 
 }  // namespace auftakt

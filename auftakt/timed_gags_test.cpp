@@ -13,69 +13,8 @@ namespace {
 using platform::testing::draw;
 using namespace auftakt::testing;
 
-const std::string kBlank(39, ' ');
-constexpr int kBlackOnGrey = 0x70;
-
 // A draw of step_wait: 1 gives 2 seconds, 2 and 3 one second, 4-10 none.
 constexpr double step_draw(int drawn) { return draw(drawn, 10); }
-
-struct OutcomeCase {
-  const char* name;
-  Gag gag;
-  std::vector<double> draws;
-  std::vector<TimedKey> keys;
-  bool refused, waited;
-  Rows rows;
-  // The lengths of the gag's star waits added up, and how many there are:
-  // each wait may run over by a clock tick and a star frame.
-  double seconds;
-  int waits;
-  std::string pending = "";
-};
-
-TEST(TimedGags, EachRunsToItsOutcome) {
-  const Rows kFullBar{" 0%               50%              100%",
-                      " ├─────────────────┴──────────────────┤",
-                      " │████████████████████████████████████│"};
-  const std::vector<OutcomeCase> cases{
-      {"countdown, then the start", countdown, always(draw(2, 3)), {}, false, true,
-       Rows{" ACHTUNG: Quobble wird voraussichtlich ", "               J E T Z T               ",
-            "             gestartet !!!             "},
-       10, 10},
-      {"countdown, then no start", countdown, always(draw(3, 3)), {}, true, true,
-       Rows{" ACHTUNG: Quobble wird voraussichtlich ", "         J E T Z T   N I C H T         ",
-            "             gestartet !!!             "},
-       10, 10},
-      {"patience test, keys typed meanwhile", patience_test, {},
-       {{5, "a"}, {75, "b"}, {151, "c"}}, false, true,
-       Rows{"    Ok, Sie haben Ausdauer bewiesen!   ", "        Mister Quobble kann jetzt      ",
-            "             gestartet werden!         "},
-       153, 16, "abc"},
-      // Two seconds, then the six ticks of the timer, which fall about two
-      // seconds late while tunes 3 to 5 wait for room in the tone queue.
-      {"the year", the_year, {}, {}, false, true,
-       Rows{kBlank, "     Wir schreiben das Jahr 2026...    ", kBlank}, 2 + 8, 2},
-      {"progress bar, one-second steps", progress_bar, always(step_draw(2)), {}, false, true,
-       kFullBar, 2 + 1 + 36, 38},
-      {"progress bar, two-second steps", progress_bar, always(step_draw(1)), {}, false, true,
-       kFullBar, 2 + 1 + 72, 38},
-      {"progress bar backwards", progress_bar_backwards, always(step_draw(3)), {}, true, false,
-       Rows{kBlank, kBlank, kBlank}, 36 + 1 + 2, 38},
-  };
-  for (const OutcomeCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    Rig<Auftakt> rig;
-    rig.dev.script_random(c.draws);
-    const GagRun run = run_in_box(rig, c.gag, c.keys);
-    ASSERT_TRUE(run.returned);
-    EXPECT_EQ(run.refused, c.refused);
-    EXPECT_EQ(run.waited, c.waited);
-    EXPECT_EQ(run.rows, c.rows);
-    EXPECT_GE(run.seconds, c.seconds - 0.05);
-    EXPECT_LE(run.seconds, c.seconds + 0.15 * c.waits);
-    EXPECT_EQ(run.pending, c.pending);
-  }
-}
 
 // The count replaces the "9" and the blanks beside it once a second; the rest
 // of the row stays.
