@@ -137,6 +137,12 @@ bool shows_box(const PtyTerminal& t) {
          cells(t, 14, 23, 40) == repeated("▀", 40);
 }
 
+// The progress bars' wider box, which gag 24 draws at once over the
+// standard one.
+bool shows_wide_box(const PtyTerminal& t) {
+  return cells(t, 10, 22, 40) == " 0%               50%              100% ";
+}
+
 const Gag* gag_shown(const PtyTerminal& t) {
   for (const Gag& gag : kGags) {
     if (shows(t, gag.shows)) return &gag;
@@ -230,7 +236,8 @@ class WholeRoad : public testing::Test {
     ASSERT_TRUE(term.wait_for_text("QUOBBLE-DOS Version 1.00")) << term.describe();
     ASSERT_TRUE(term.wait_for_row(23, "C:\\>█")) << term.describe();
     term.send("quobble\r");
-    ASSERT_TRUE(term.wait_for(shows_box)) << term.describe();
+    ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) { return shows_box(t) || shows_wide_box(t); }))
+        << term.describe();
   }
 
   // Answers whatever the gag asks until the program ends or the chat's
