@@ -2,6 +2,7 @@
 // screen until a key, the name prompt, and the greeting read back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "maker.h"
@@ -48,8 +49,13 @@ TEST(PlauderOpening, LongPasteIntoTheNamePrompt) {
   ASSERT_TRUE(name_prompt) << term.describe();
   std::string paste;
   while (paste.size() < 64 * 1024) paste += "Hans";
+  const auto start = std::chrono::steady_clock::now();
   term.send(paste + "\r");
   EXPECT_TRUE(term.wait_for_row(7, "   Hallo, HansHans", 10s)) << term.describe();
+  RecordProperty("paste_to_greeting_ms",
+                 std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - start)
+                                    .count()));
 }
 
 }  // namespace

@@ -391,8 +391,13 @@ TEST(TerminalFace, SigtermEndsTheProgramWhileTheTerminalDoesNotRead) {
   term.send("v");
   ASSERT_TRUE(term.wait_for_row(12, "aaaa")) << term.describe();
   std::this_thread::sleep_for(2s);  // the output backs up meanwhile
+  const auto start = std::chrono::steady_clock::now();
   term.signal(SIGTERM);
   EXPECT_EQ(term.wait_exit_unread(5s), 128 + SIGTERM);
+  RecordProperty("signal_to_exit_ms",
+                 std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - start)
+                                    .count()));
   auto settings = term.settings();
   ASSERT_TRUE(settings);
   EXPECT_TRUE(settings->c_lflag & ICANON);
@@ -416,7 +421,11 @@ TEST(TerminalFace, KeyFloodStaysBoundedAndAFlushEndsIt) {
   for (int i = 0; i < 50 * 1024 * 1024 / 16; ++i) flood += "Flutwelle Tast\r ";
   term.send(flood);
   ASSERT_TRUE(term.wait_for_row(12, "ruhig", 60s)) << term.describe();
-  EXPECT_LT(peak_memory_kib(term.pid()), 20u * 1024);
+  const std::size_t peak_kib = peak_memory_kib(term.pid());
+  RecordProperty("peak_memory_kib", std::to_string(peak_kib));
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's own memory would count
+  EXPECT_LT(peak_kib, 20u * 1024);
+#endif
   term.send("z");
   EXPECT_TRUE(term.wait_for_row(10, " 119 122 ", 10s)) << term.describe();
 }
