@@ -112,6 +112,9 @@ struct SoundState {
     want.userdata = this;
     SDL_AudioSpec have{};
     const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    // Started before the mutex is taken again: starting takes SDL's device
+    // lock, which the audio thread holds while the callback waits for ours.
+    if (opened != 0) SDL_PauseAudioDevice(opened, 0);
     lock.lock();
     restore_stderr();
     if (opened == 0) return false;
@@ -122,8 +125,6 @@ struct SoundState {
     constexpr int unit = SquareSynth::kSamplesPerUnit;
     lead_units = kSoundLeadUnits;
     if (have.samples > kSoundBufferFrames) lead_units = (2 * have.samples + unit - 1) / unit;
-    idle_since_us = 0;
-    SDL_PauseAudioDevice(device, 0);
     return true;
   }
 
@@ -259,7 +260,10 @@ class SdlSoundSink : public ToneSink {
     {
       std::lock_guard lock(state_->mutex);
       give_up_if_late();
-      silent = state_->phase == SoundState::Phase::silent;
+      // A device still starting may never come: the bell rings instead of
+      // a beep that might stay silent.
+      silent = state_->phase == SoundState::Phase::silent ||
+               state_->phase == SoundState::Phase::starting;
     }
     if (silent) {
       if (bell_) bell_();

@@ -88,5 +88,25 @@ TEST(HungSoundServer, TitleComesAtOnceAndCtrlCStillEndsTheProgram) {
   EXPECT_TRUE(settings->c_lflag & ICANON);
 }
 
+// Without a device ready, the beep is the terminal's bell, and the program
+// ends at once although the sound library still waits for the server.
+TEST(HungSoundServer, BeepBecomesTheBellAndTheProgramEndsAtOnce) {
+  SilentServer server;
+  ASSERT_TRUE(server.ok());
+  PtyTerminal::Options options;
+  options.env = {{"SDL_AUDIODRIVER", "pulseaudio"}, {"PULSE_SERVER", "unix:" + server.path()}};
+  PtyTerminal term(program_path("term_probe_first"), options);
+  ASSERT_TRUE(term.wait_for_row(7, "bereit", 2s)) << term.describe();
+  // Beeps while the device is starting and after it has been given up.
+  const auto start = std::chrono::steady_clock::now();
+  for (int beeps = 1; std::chrono::steady_clock::now() - start < 1500ms; ++beeps) {
+    term.send("b");
+    ASSERT_TRUE(term.wait_for([&](const PtyTerminal& t) { return t.bell_count() == beeps; }, 2s))
+        << "no bell for beep " << beeps;
+  }
+  term.send("e");
+  EXPECT_EQ(term.wait_exit(1s), 0) << term.describe();
+}
+
 }  // namespace
 }  // namespace tests
