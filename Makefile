@@ -1,17 +1,22 @@
 # make run     builds a release build and starts the system in this terminal
-# make test    builds everything and runs every test
+# make test    builds everything and runs every test, then runs them again
+#              under AddressSanitizer and UndefinedBehaviorSanitizer and
+#              builds everything once with clang, warnings as errors
 # make install installs the three programs side by side (PREFIX=/usr/local)
 # make package builds a Debian package of them (in build-package/)
 # make fuzz    fuzzes the key decoder and the hand-over decoder a few minutes
 BUILD ?= build
 TEST_BUILD ?= build-test
+SANITIZE_BUILD ?= build-sanitize
+CLANG_BUILD ?= build-clang
 PACKAGE_BUILD ?= build-package
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 120
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-.PHONY: run build test install package bench clean fuzz fuzz-run
+.PHONY: run build test test-plain test-sanitized build-clang install package bench clean fuzz \
+  fuzz-run
 
 run: build
 	$(BUILD)/bin/quobble
@@ -21,7 +26,9 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUOBBLE_TESTS=OFF -DQUOBBLE_BENCHMARKS=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
-test:
+test: test-plain test-sanitized build-clang
+
+test-plain:
 	scripts/install-deps.sh --test
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(TEST_BUILD) -j $(JOBS)
@@ -38,6 +45,18 @@ fuzz-run:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+test-sanitized:
+	scripts/install-deps.sh --test
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUOBBLE_SANITIZE=ON \
+	  -DQUOBBLE_BENCHMARKS=OFF
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) --timeout 600
+
+build-clang:
+	scripts/install-deps.sh --test
+	CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUOBBLE_WERROR=ON
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
@@ -48,8 +67,8 @@ package:
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 	@echo "Install it with: sudo apt install ./$$(ls $(PACKAGE_BUILD)/*.deb)"
 
-bench: test
+bench: test-plain
 	for b in $(TEST_BUILD)/bin/*_bench; do $$b; done
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)

@@ -13,7 +13,8 @@ case "${1:-}" in
   --test)
     packages+=("${package_tools[@]}")
     # libncurses-dev: only the side-by-side renderer benchmark uses ncurses.
-    # clang and libclang-rt-dev (libFuzzer): the fuzz targets.
+    # clang and libclang-rt-dev (libFuzzer): the fuzz targets; clang also for
+    # the build of everything with clang that make test makes.
     packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime libncurses-dev
                clang libclang-rt-dev)
     ;;
