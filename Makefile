@@ -50,7 +50,12 @@ test-sanitized:
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUOBBLE_SANITIZE=ON \
 	  -DQUOBBLE_BENCHMARKS=OFF
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) --timeout 600
+	# Not the whole road: there auftakt runs under libfaketime's speed-up,
+	# whose timed condition waits do not mix with the sanitizers' (the sound
+	# thread's shutdown wait dies with "The futex facility returned an
+	# unexpected error code"); the plain run covers it.
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) --timeout 600 \
+	  -E '^WholeRoad[.]'
 
 build-clang:
 	scripts/install-deps.sh --test
