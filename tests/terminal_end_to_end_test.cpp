@@ -403,7 +403,7 @@ TEST(TerminalFace, SigtermEndsTheProgramWhileTheTerminalDoesNotRead) {
   EXPECT_TRUE(settings->c_lflag & ICANON);
 }
 
-[[maybe_unused]] std::size_t peak_memory_kib(pid_t pid) {
+std::size_t peak_memory_kib(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
