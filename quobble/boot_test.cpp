@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -221,6 +222,116 @@ TEST(Logo, OnlyEnterCutsTheBlinkingSignShort) {
   EXPECT_NEAR(plain_boot().seconds - enter.seconds, 1.0, 2 * kTick);
   EXPECT_NEAR(other.seconds, plain_boot().seconds, kTick);
   EXPECT_NEAR(early.seconds, plain_boot().seconds, kTick);
+}
+
+// Text of a frame's row as the user sees it: cells in their own background
+// colour (the faded-out logo under the BIOS screen) read as blanks, and
+// trailing blanks are dropped.
+std::string visible_row(const Screen& s, int row) {
+  std::string text;
+  for (int column = 7; column <= 74; ++column) {
+    const platform::Cell& cell = s.at(row, column);
+    const bool hidden = (cell.attr & 0x0F) == ((cell.attr >> 4) & 0x07);
+    text += hidden ? std::string(" ") : platform::cp437_to_utf8(cell.ch);
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+TEST(BootScreen, TheBiosScreenWhileTheMemoryCounts) {
+  std::vector<int> bar_colours;
+  std::vector<double> bar_times;
+  std::unique_ptr<Screen> shown;
+  const Boot boot([&](Boot& b, const Screen& s) {
+    if (s.at(3, 7).ch == 223 && s.at(3, 74).ch == 223) {
+      const int fg = s.at(3, 7).attr & 0x0F;
+      if (bar_colours.empty() || bar_colours.back() != fg) {
+        bar_colours.push_back(fg);
+        bar_times.push_back(b.rig.dev.now_seconds());
+      }
+    } else if (!bar_colours.empty() && bar_times.size() == 3) {
+      bar_times.push_back(b.rig.dev.now_seconds());  // the bar is covered
+    }
+    if (!shown && counting(s) && count_shown(s) == 640) shown = std::make_unique<Screen>(s);
+  });
+  // A red bar flashes light red for twice as long as each red flash.
+  EXPECT_EQ(bar_colours, (std::vector{colour::red, colour::light_red, colour::red}));
+  ASSERT_EQ(bar_times.size(), 4u);
+  EXPECT_NEAR(bar_times[2] - bar_times[1], 2 * (bar_times[1] - bar_times[0]), kTick / 2);
+  EXPECT_NEAR(bar_times[3] - bar_times[2], bar_times[1] - bar_times[0], kTick / 2);
+
+  ASSERT_TRUE(shown);
+  const Screen& s = *shown;
+  std::vector<std::string> rows;
+  for (int row = 3; row <= 23; ++row) rows.push_back(visible_row(s, row));
+  ASSERT_EQ(rows.size(), 21u);
+  EXPECT_EQ(rows[0], "ULTRA-Version 1.0" + std::string(29, ' ') + "256K DRAM, SVGA MODE");
+  EXPECT_FALSE(rows[1].empty());  // the two notices of the maker
+  EXPECT_FALSE(rows[2].empty());
+  EXPECT_EQ(rows[4], "986-BIOS (C) 2003 American Megapowers Inc.");
+  EXPECT_EQ(rows[6], "  640 KB OK");
+  EXPECT_EQ(rows[8], "Press <ESC> to bypass MEMORY test");
+  EXPECT_EQ(rows[19], "Produced by Mister Quobble,");
+  EXPECT_EQ(rows[20], "    EOPB11993-040990KF");
+  // Nothing else shows: no trace of the logo or the marquee is left.
+  for (int i : {3, 5, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18})
+    EXPECT_EQ(rows[static_cast<std::size_t>(i)], "") << "row " << i + 3;
+
+  const int grey = attr_of(colour::light_grey, colour::black);
+  const int blinking_green = attr_of(platform::blinking(colour::green), colour::black);
+  EXPECT_EQ(s.at(3, 7).attr, attr_of(colour::light_cyan, colour::black));
+  EXPECT_EQ(s.at(3, 52).attr, attr_of(colour::light_cyan, colour::black));
+  for (int column : {53, 55, 64, 68}) EXPECT_EQ(s.at(3, column).attr, blinking_green) << column;
+  for (int column : {56, 63, 69, 74}) EXPECT_EQ(s.at(3, column).attr, grey) << column;
+  EXPECT_EQ(s.at(4, 7).attr, grey);
+  EXPECT_EQ(s.at(5, 7).attr, attr_of(colour::yellow, colour::black));
+  for (int row : {7, 9, 11, 22, 23}) EXPECT_EQ(s.at(row, 11).attr, grey) << row;
+}
+
+// A wait of `seconds` on the clock of whole ticks.
+double waited(double seconds) { return std::ceil(seconds * platform::kTicksPerSecond) * kTick; }
+
+TEST(BootScreen, TheTableThenTheDriverMessagesWithTheirPauses) {
+  // When each text first shows, counted from the LED hint: the table after
+  // two seconds, then the beep and a pause, and each group of messages one
+  // pause after the one before.
+  const double table = waited(2), beep = 0.25, pause = waited(0.5);
+  const std::vector<std::pair<std::string, double>> expected{
+      {"Press <LED> If you want to run SETUP/EXTD-SET", 0.0},
+      {"System Configuration Simulated", table},
+      {"HIMEM: DOS XMS-Treiber", table + beep + pause},
+      {"Copywhite 1988-2000 Meiersoft Corp.", table + beep + pause},
+      {"A20-Behandlungsroutine Nr. 1.", table + beep + 2 * pause},
+      {"(HMA) ist verfügbar.", table + beep + 2 * pause},
+      {"MEIERSOFT EMM386", table + beep + 3 * pause},
+      {"EMM386 erfolgreich installiert.", table + beep + 3 * pause},
+      {"Meiersoft SMARTDreif", table + beep + 4 * pause},
+      {"Copywhite 1991, 1995, 2002 Meiersoft Corp.", table + beep + 4 * pause},
+  };
+  std::vector<double> first_seen(expected.size(), -1);
+  bool table_at_top = false;
+  const Boot boot([&](Boot& b, const Screen& s) {
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      if (first_seen[i] >= 0) continue;
+      for (int row = 3; row <= 23; ++row) {
+        if (frame_text(s, row, 7, 68).find(expected[i].first) != std::string::npos)
+          first_seen[i] = b.rig.dev.now_seconds();
+      }
+    }
+    // While the beep sounds the table stands alone on rows 3-12 of the
+    // wiped area, in light grey.
+    bool alone = frame_text(s, 3, 7, 1) == "╔" && frame_text(s, 12, 74, 1) == "╝" &&
+                 s.at(3, 7).attr == attr_of(colour::light_grey, colour::black);
+    for (int row = 13; row <= 23; ++row) alone = alone && visible_row(s, row).empty();
+    table_at_top = table_at_top || alone;
+  });
+  EXPECT_TRUE(table_at_top);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_GE(first_seen[i], 0) << expected[i].first;
+    EXPECT_NEAR(first_seen[i] - first_seen[0], expected[i].second, kTick) << expected[i].first;
+  }
+  // The last lines follow the last pause at once.
+  EXPECT_NEAR(boot.seconds - first_seen[0], table + beep + 5 * pause, 2 * kTick);
 }
 
 TEST(BootScreen, LeavesTheLastTwentyLinesAndRowTwentyThreeForThePrompt) {
