@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,11 @@ using platform::testing::draw;
 using platform::testing::Rig;
 
 using Keys = std::vector<std::pair<double, std::string>>;
+
+// Draws at the very ends of the range that gives `value` out of `count`: a
+// draw from a range of another size lands on a neighbour.
+constexpr double lowest(int value, int count) { return (value - 1 + 0.001) / count; }
+constexpr double highest(int value, int count) { return (value - 0.001) / count; }
 
 // The prompt on a cleared area, fed `keys` (each at its time) and `draws`.
 struct Prompt {
@@ -92,18 +98,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {"Gegenwärtiges Datum: 12-22-2026", "Manuelle Änderung nicht möglich", ""}},
         CommandCase{"WinWithoutAnEmptyLine", "win", {}, {"Keine Chance. Windows zurzeit nicht möglich"}},
-        CommandCase{"DirWithAnArgument", "DIR X", {draw(2, 20)}, kNotFound},
+        CommandCase{"DirWithAnArgument", "DIR X", {lowest(2, 20)}, kNotFound},
         CommandCase{"Cd", "cd", {draw(20, 20)}, kNotFound},
         CommandCase{"FormatWithTwoBlanks", "FORMAT  C:", {draw(7, 20)}, kNotFound},
-        CommandCase{"EmptyLineMostly", "", {draw(3, 40)}, {}},
+        CommandCase{"EmptyLineMostly", "", {lowest(3, 40)}, {}},
         CommandCase{"BlanksOnlyMostly", "   ", {draw(40, 40)}, {}},
         CommandCase{"EmptyLineFace",
                     "",
-                    {draw(1, 40)},
+                    {highest(1, 40)},
                     {"▄▄▄▄▄▄▄▄▄▄▄", "█ (ô)─(ô) █", "█   . .   █", "█  >───<  █", "▀▀▀▀▀▀▀▀▀▀▀"}},
         CommandCase{"EmptyLineWebAddress",
                     " ",
-                    {draw(2, 40)},
+                    {lowest(2, 40)},
                     {"Langeweile muss nicht sein: " + std::string(platform::kWebAddress), ""}}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -142,7 +148,7 @@ TEST(Prompt, TheAreaScrollsOnceThePromptReachesItsBottom) {
 }
 
 TEST(Prompt, TheUnknownCommandTuneTurnsLaterSoundToBackgroundStaccato) {
-  Prompt prompt({{0.5, "hilfe\r"}, {3.0, "exit\r"}}, {draw(1, 20)});
+  Prompt prompt({{0.5, "hilfe\r"}, {3.0, "exit\r"}}, {highest(1, 20)});
   EXPECT_EQ(prompt.lines(6),
             (Lines{"C:\\>hilfe",
                    "▄▄▄▄ ▄▄ ▄▄ ▄▄ ▄ ▄ ▄   ▄▄▄ ▄ ▄▄ ▄ ▄ ▄▄▄  ▄▄  ▄▄ ▄▄ ▄ ▄ ▄▄▄ ▄▄  ▄▄ ▄▄▄",
@@ -246,6 +252,59 @@ TEST(FormatGag, ShowsTheDeletionJokeThenWaitsForAKey) {
   EXPECT_TRUE(joke_shown);
   EXPECT_EQ(rig.row_of("Beliebige Taste drücken, um fortzusetzen."), 6);
   EXPECT_EQ(rig.row_of("Alle Programme, Benutzerdateien, das Betriebssystem und Treiber"), 3);
+}
+
+// After the key prompt of the format gag, `key` is typed at once and again
+// when each fake error shows; returns how long the errors took from the key
+// prompt to the last line.
+constexpr std::array<std::string_view, 3> kFakeErrors{
+    "Fataler Fehler", "System bootunfähig", "INVALID ACCESS HANDLE!"};
+
+double fake_errors_seconds(const std::string& key) {
+  Rig<Quobble> rig;
+  double answered = -1, ended = -1;
+  std::array<bool, kFakeErrors.size()> typed{};
+  rig.dev.watcher = [&](const platform::Screen& screen) {
+    const auto shown = [&](std::string_view text) {
+      for (int row = 3; row <= 23; ++row)
+        if (platform::testing::frame_text(screen, row, 7, 68).find(text) != std::string::npos)
+          return true;
+      return false;
+    };
+    const double now = rig.dev.now_seconds();
+    if (answered < 0 && shown("Beliebige Taste")) {
+      answered = now;
+      rig.dev.key_at(now, "x");
+      rig.dev.key_at(now, key);
+    }
+    for (std::size_t i = 0; i < kFakeErrors.size(); ++i) {
+      if (answered >= 0 && !typed[i] && shown(kFakeErrors[i])) {
+        typed[i] = true;
+        rig.dev.key_at(now, key);
+      }
+    }
+    if (ended < 0 && shown("Natürlich alles Quatsch.")) {
+      ended = now;
+      rig.dev.key_at(now, "exit\r");
+    }
+  };
+  rig.dev.key_at(0.5, "format c:\r");
+  rig.dev.key_at(2.0, "j");
+  rig.dev.set_time_limit(120);
+  const auto outcome = rig.run([](Quobble& q) {
+    area_clear(q);
+    run_prompt(q);
+  });
+  EXPECT_TRUE(outcome.returned) << rig.screen();
+  return ended - answered;
+}
+
+TEST(FormatGag, EnterCutsTheWaitsOfTheFakeErrorsShortAndOtherKeysDoNot) {
+  // Three waits of 3, 3 and 4 seconds that Enter ends, and one of 2 seconds
+  // and a beep that it does not.
+  constexpr double kBeep = 0.25;
+  EXPECT_NEAR(fake_errors_seconds("\r"), 2.0 + kBeep, 0.15);
+  EXPECT_NEAR(fake_errors_seconds(" "), 12.0 + kBeep, 0.3);
 }
 
 TEST(FormatGag, AnExtendedAnswerLeavesNothingForTheNextQuestion) {
