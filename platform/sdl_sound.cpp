@@ -190,6 +190,9 @@ struct SoundState {
     if (device != 0) close_device(lock);
     lock.unlock();
     if (started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // SDL keeps per-thread data (its error text) for threads it did not
+    // make; this one ends here.
+    SDL_TLSCleanup();
     lock.lock();
     thread_done = true;
     changed.notify_all();
