@@ -152,6 +152,13 @@ const Gag* gag_shown(const PtyTerminal& t) {
 
 bool shows_title(const PtyTerminal& t) { return shows(t, "Version 3.00"); }
 
+// The program a process runs now (after the hand-overs, the same process
+// runs the next program).
+std::string executable_of(pid_t pid) {
+  std::error_code error;
+  return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
+}
+
 // ---------------------------------------------------------------------------
 // The chat, as the chat's own end-to-end test reads it.
 
@@ -238,6 +245,7 @@ class WholeRoad : public testing::Test {
     term.send("quobble\r");
     ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) { return shows_box(t) || shows_wide_box(t); }))
         << term.describe();
+    EXPECT_EQ(executable_of(term.pid()), installed_.program("auftakt"));
   }
 
   // Answers whatever the gag asks until the program ends or the chat's
@@ -283,6 +291,7 @@ class WholeRoad : public testing::Test {
       return;
     }
     ASSERT_TRUE(shows_title(term)) << "gag " << run.gag << "\n" << term.describe();
+    EXPECT_EQ(executable_of(term.pid()), installed_.program("plauder"));
   }
 
   // What a refusal leaves: the box with the gag's last rows, nothing below
