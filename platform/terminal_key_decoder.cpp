@@ -317,9 +317,17 @@ void KeyDecoder::decode(KeyQueue& keys, bool final) {
       } else if (s[1] == 'O') {
         step = ss3(s, keys);
       } else if (s[1] == kEsc) {
-        // Two Escs at once: the first is the Esc key.
-        keys.push_back(kEscKey);
-        step = consumed(1);
+        if (s.size() == 2) {
+          step = incomplete();
+        } else if (s[2] == '[' || s[2] == 'O') {
+          // Alt with a cursor or function key as rxvt sends it: the key, as
+          // with the modifiers of other terminals.
+          step = consumed(1);
+        } else {
+          // Two Escs at once: the first is the Esc key.
+          keys.push_back(kEscKey);
+          step = consumed(1);
+        }
       } else if (string_introducer(s[1])) {
         if (s.size() == 2) {
           step = incomplete();
@@ -361,7 +369,7 @@ void KeyDecoder::decode(KeyQueue& keys, bool final) {
     // Waited long enough: a lone Esc is the Esc key, Esc and one more byte
     // are Alt with that key; anything else unfinished is dropped.
     after_cr_ = false;
-    if (s[0] == kEsc && s.size() == 1) {
+    if (s[0] == kEsc && (s.size() == 1 || s[1] == kEsc)) {
       keys.push_back(kEscKey);
       at += 1;
     } else if (s[0] == kEsc && s.size() == 2) {

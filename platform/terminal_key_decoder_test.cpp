@@ -130,6 +130,8 @@ TEST(KeyDecoder, AltKeysAreExtendedKeys) {
       {"\x1b]", ext(27)},
       {"\x1bP", ext(25)},
       {"\x1b ", " "},        // no Alt code: the key itself
+      {"\x1b\x1b[A", ext(scan::up)},  // rxvt's Alt+Up: Up, as Ctrl and Shift give
+      {"\x1b\x1b" "x", "\x1b" + ext(45)},
       {"\x1bä", "\x84"},
       {"\x1b\x01", ""},      // Ctrl+Alt+A
       {"a\x1b" "bc", "a" + ext(48) + "c"},
