@@ -57,6 +57,8 @@ struct SoundState {
   int lead_units = kSoundLeadUnits;
   // When the synth last ran out of sound (0: it has sound, or has not run).
   std::int64_t idle_since_us = 0;
+  // When a run of sound began while no device played it (0: none waits).
+  std::int64_t waiting_since_us = 0;
   SquareSynth synth;
   PlayoutModel playout{kSoundLeadUnits};  // the timing of a silent run
   SoundDeviceOptions options;
@@ -112,9 +114,6 @@ struct SoundState {
     want.userdata = this;
     SDL_AudioSpec have{};
     const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    // Started before the mutex is taken again: starting takes SDL's device
-    // lock, which the audio thread holds while the callback waits for ours.
-    if (opened != 0) SDL_PauseAudioDevice(opened, 0);
     lock.lock();
     restore_stderr();
     if (opened == 0) return false;
@@ -125,6 +124,19 @@ struct SoundState {
     constexpr int unit = SquareSynth::kSamplesPerUnit;
     lead_units = kSoundLeadUnits;
     if (have.samples > kSoundBufferFrames) lead_units = (2 * have.samples + unit - 1) / unit;
+    // A device that took longer to open than the lead starts where the
+    // program's clock stands, not behind it.
+    if (waiting_since_us != 0) {
+      const std::int64_t late_us =
+          clock_us() - waiting_since_us - std::int64_t{lead_units} * 1'000'000 / kUnitsPerSecond;
+      if (late_us > 0) synth.skip(late_us * SquareSynth::kSampleRate / 1'000'000);
+      waiting_since_us = 0;
+    }
+    // Started without the mutex: starting takes SDL's device lock, which
+    // the audio thread holds while the callback waits for ours.
+    lock.unlock();
+    SDL_PauseAudioDevice(opened, 0);
+    lock.lock();
     return true;
   }
 
@@ -247,6 +259,8 @@ class SdlSoundSink : public ToneSink {
       state_->playout.play(clock_us(), tone.units);
       return;
     }
+    if (state_->phase != SoundState::Phase::open && state_->synth.queued_samples() == 0)
+      state_->waiting_since_us = clock_us();
     state_->synth.push_live(tone, state_->lead_units);
     state_->idle_since_us = 0;
     state_->changed.notify_all();

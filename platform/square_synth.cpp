@@ -192,6 +192,19 @@ void SquareSynth::clear() {
   }
 }
 
+void SquareSynth::skip(std::int64_t samples) {
+  std::deque<Impl::Entry>& queue = impl_->queue;
+  while (samples > 0 && !queue.empty()) {
+    Impl::Entry& entry = queue.front();
+    const std::int64_t dropped = std::min(samples, entry.samples_left);
+    entry.samples_left -= dropped;
+    impl_->queued -= dropped;
+    samples -= dropped;
+    if (entry.samples_left == 0) queue.pop_front();
+  }
+  impl_->gain = 0.0f;
+}
+
 bool SquareSynth::idle() const { return impl_->queue.empty() && impl_->gain <= 0.0f; }
 
 std::int64_t SquareSynth::queued_samples() const { return impl_->queued; }

@@ -46,6 +46,9 @@ class SquareSynth {
   // A tone that has not sounded yet behind the lead, or has sounded for less
   // than kClickSamples, still plays to kClickSamples in all: a click.
   void clear();
+  // Drops the next `samples` of what is queued unplayed, as if they had
+  // played (the level starts again from silence).
+  void skip(std::int64_t samples);
   // True when nothing is queued and the output has come to rest.
   bool idle() const;
   // Samples still queued from the current position on.

@@ -220,6 +220,25 @@ TEST(SquareSynth, LiveToneStartingARunWaitsOutTheLead) {
   EXPECT_GT(peak(s, 9 * 120, 11 * 120), 0.25);
 }
 
+TEST(SquareSynth, SkipDropsWhatShouldHavePlayedAlready) {
+  SquareSynth synth;
+  synth.push_live({1000, 10}, 9);
+  synth.push_live({2000, 10}, 9);
+  // The lead and two units of the first tone are past.
+  synth.skip(11 * 120);
+  EXPECT_EQ(synth.queued_samples(), 18 * 120);
+  const std::vector<float> s = render(synth, 20 * 120);
+  EXPECT_GT(peak(s, 0, 120), 0.1);  // sounds at once, no lead any more
+  EXPECT_NEAR(zero_crossing_hz(s, 200, 8 * 120), 1000.0, 20.0);
+  EXPECT_NEAR(zero_crossing_hz(s, 8 * 120 + 200, 18 * 120 - 200), 2000.0, 20.0);
+  EXPECT_EQ(peak(s, 18 * 120, 20 * 120), 0.0);
+  // More than is queued: nothing is left.
+  synth.push({500, 4});
+  synth.skip(100000);
+  EXPECT_EQ(synth.queued_samples(), 0);
+  EXPECT_TRUE(synth.idle());
+}
+
 TEST(SquareSynth, SilentEntriesAndUnplayablePitches) {
   const std::vector<float> s = render_tones({{0, 2}, {32767, 2}}, 600);
   EXPECT_EQ(peak(s, 0, 600), 0.0);
