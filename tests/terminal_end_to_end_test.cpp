@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -304,6 +305,7 @@ TEST(TerminalFace, RefusesToRunWithoutATerminal) {
 TEST(TerminalFace, StartsHeldInASmallWindowAndCarriesOnWhenEnlarged) {
   PtyTerminal::Options options;
   options.rows = 24;
+  const auto started = std::chrono::steady_clock::now();
   PtyTerminal term(kFirst, options);
   ASSERT_TRUE(term.wait_for_text("zu klein")) << term.describe();
   EXPECT_TRUE(term.contains("80 × 24")) << term.describe();
@@ -320,7 +322,8 @@ TEST(TerminalFace, StartsHeldInASmallWindowAndCarriesOnWhenEnlarged) {
   ASSERT_TRUE(term.wait_for_row(10, "Tasten: 97 ")) << term.describe();
   term.send("c");
   ASSERT_TRUE(term.wait_for_row(11, "Zeit: ")) << term.describe();
-  EXPECT_LT(std::stod(term.row_text(11).substr(6)), 2.0) << term.describe();
+  const std::chrono::duration<double> lived = std::chrono::steady_clock::now() - started;
+  EXPECT_LT(std::stod(term.row_text(11).substr(6)), lived.count() - 1.5) << term.describe();
 }
 
 TEST(TerminalFace, CtrlCEndsAHeldProgram) {
