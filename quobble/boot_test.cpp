@@ -190,10 +190,23 @@ TEST(Logo, FadesInShinesAndFadesOutInItsColours) {
 
 TEST(Logo, TheMarqueeSlidesInAndOutWithRisingTones) {
   bool rested = false;
+  std::vector<int> moving_columns;  // of the word, in frames it slides, in dark grey
+  bool all_dark_grey = true;
   const Boot boot([&](Boot&, const Screen& s) {
     if (sign_blinking(s)) rested = frame_text(s, 22, 7, 41) == std::string(27, ' ') + "■ SIMULATION ■";
+    for (int column = 7; column <= 65; ++column) {
+      if (column != 36 && frame_text(s, 22, column, 10) == "SIMULATION") {
+        moving_columns.push_back(column);
+        all_dark_grey = all_dark_grey && s.at(22, column).attr == attr_of(colour::dark_grey, colour::black);
+      }
+    }
   });
   EXPECT_TRUE(rested);
+  EXPECT_TRUE(all_dark_grey);
+  // It comes in from the right and goes out to the left.
+  ASSERT_GE(moving_columns.size(), 2u);
+  EXPECT_GT(moving_columns.front(), 36);
+  EXPECT_LT(moving_columns.back(), 36);
   std::vector<int> marquee;
   for (const auto& t : boot.rig.dev.tones()) {
     if (t.tone.freq_hz == 400) break;  // the RAM count begins
