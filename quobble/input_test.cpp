@@ -212,5 +212,38 @@ TEST(CommandFieldScreen, TheCursorIsTheCellUnderItShownInverse) {
   EXPECT_EQ(full.rig.cells(kRow, kColumn + kLength, 1), " ");
 }
 
+struct CursorCase {
+  const char* name;
+  std::vector<std::string> keys;
+  std::string shown;  // the field's first cells
+  int cursor;         // offset of the inverse cell in the field
+};
+
+void PrintTo(const CursorCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandFieldCursor : public ::testing::TestWithParam<CursorCase> {};
+
+TEST_P(CommandFieldCursor, EveryEditingKeyRedrawsTheFieldWithItsCursor) {
+  const CursorCase& c = GetParam();
+  Editing field(c.keys);
+  EXPECT_EQ(field.rig.cells(kRow, kColumn, static_cast<int>(c.shown.size())), c.shown);
+  EXPECT_EQ(field.inverse_columns(), std::vector{kColumn + c.cursor});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, CommandFieldCursor,
+    ::testing::Values(CursorCase{"Home", keys_of("ABC") + Keys{kHome}, "ABC ", 0},
+                      CursorCase{"End", keys_of("ABC") + Keys{kHome, kEnd}, "ABC ", 3},
+                      CursorCase{"Right", keys_of("ABC") + Keys{kHome, kRight}, "ABC ", 1},
+                      CursorCase{"DelLeavesTheCursorOnTheNext",
+                                 keys_of("ABC") + Keys{kLeft, kLeft, kDel}, "AC ", 1},
+                      CursorCase{"DelBehindTheEnd", keys_of("AB") + Keys{kLeft, kEnd, kDel},
+                                 "AB ", 2},
+                      CursorCase{"BackspaceMovesTheCursorBack",
+                                 keys_of("ABC") + Keys{kLeft, kLeft, "\b"}, "BC ", 0},
+                      CursorCase{"InsertPushesTheRestRight",
+                                 keys_of("AB") + Keys{kLeft, "X"}, "AXB ", 2}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 }  // namespace
 }  // namespace quobble
