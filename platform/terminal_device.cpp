@@ -295,6 +295,7 @@ std::vector<std::pair<int, int>> take_position_reports(std::string_view bytes, s
 bool terminal_speaks_utf8(std::string& typed) {
   constexpr char kProbe[] = "\x1b[6n\xc3\xa9\x1b[6n";
   constexpr std::int64_t kAnswerTimeUs = 500'000;
+  constexpr std::size_t kMostTyped = 4096;  // keys typed meanwhile kept for the program
   if (!write_raw(kProbe, sizeof kProbe - 1, kRestoreMs)) return true;
   std::string replies;
   std::vector<std::pair<int, int>> reports;
@@ -304,7 +305,7 @@ bool terminal_speaks_utf8(std::string& typed) {
     reports = take_position_reports(replies, rest);
     if (reports.size() >= 2) break;
     const std::int64_t left = deadline - monotonic_us();
-    if (left <= 0) break;
+    if (left <= 0 || replies.size() > kMostTyped) break;
     pollfd in{STDIN_FILENO, POLLIN, 0};
     if (::poll(&in, 1, static_cast<int>((left + 999) / 1000)) <= 0) continue;
     char buffer[256];
@@ -704,12 +705,15 @@ void TerminalDevice::hand_back_input(const KeyQueue& keys) {
   std::string bytes = key_bytes(keys) + key_bytes(decoded_) + decoder_.pending();
   decoded_.clear();
   if (bytes.empty()) return;
+  // The terminal's input buffer holds 4 KiB: no more goes back (and a flood
+  // that goes on cannot keep the program from ending).
+  constexpr std::size_t kMostBytes = 4095;
   char buffer[4096];
-  for (ssize_t n; (n = ::read(STDIN_FILENO, buffer, sizeof buffer)) > 0;) {
+  for (ssize_t n; bytes.size() < kMostBytes &&
+                  (n = ::read(STDIN_FILENO, buffer, sizeof buffer)) > 0;) {
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
-  // The terminal's input buffer holds 4 KiB.
-  for (std::size_t i = 0; i < bytes.size() && i < 4095; ++i) {
+  for (std::size_t i = 0; i < bytes.size() && i < kMostBytes; ++i) {
     if (::ioctl(STDIN_FILENO, TIOCSTI, &bytes[i]) != 0) break;
   }
 }
