@@ -160,6 +160,25 @@ TEST(RamCountPlain, SixtyTwoStepsOfAClickAndAPauseEach) {
   EXPECT_GE(static_cast<double>(clicks.back().at_us - clicks.front().at_us) / 1e6, 61 * 0.2);
 }
 
+// How long the BIOS screen takes from `seconds` past 23:59 on; 0 when it
+// does not end within a minute.
+double bios_screen_seconds(double seconds) {
+  Rig<Quobble> rig;
+  rig.dev.set_wall_time(2026, 12, 31, 23, 59, seconds);
+  rig.dev.set_time_limit(60);
+  const auto outcome = rig.run([](Quobble& q) {
+    draw_window(q, "Quobble-DOS", colour::black);
+    show_bios_screen(q);
+  });
+  return outcome.returned ? rig.dev.now_seconds() : 0;
+}
+
+TEST(RamCountPlain, ACountAcrossMidnightTakesNoLongerThanAnyOther) {
+  const double before = bios_screen_seconds(0);
+  ASSERT_GT(before, 12.4);
+  EXPECT_NEAR(bios_screen_seconds(55), before, 2 * kTick);
+}
+
 TEST(Logo, FadesInShinesAndFadesOutInItsColours) {
   // The colours a block of D shows, frame by frame, changes only.
   std::vector<int> colours;
