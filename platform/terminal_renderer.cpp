@@ -277,6 +277,11 @@ void TerminalRenderer::erased(std::size_t first, std::size_t last) {
 // written again. Finds the longest run of rows that shows in `next` what
 // other rows of the front buffer showed, shifted by the same distance.
 void TerminalRenderer::scroll_moved_rows(std::string& out, const GlyphBuffer& next) {
+  // A scroll pays off only when at least two rows changed.
+  int changed = 0;
+  for (int row = 1; row <= kRows && changed < 2; ++row)
+    if (!rows_look_same(next, row, front_, row)) ++changed;
+  if (changed < 2) return;
   // Rows are compared by a hash of how they look first, and cell by cell
   // only when the hashes agree.
   std::array<std::uint64_t, kRows + 1> next_hash{}, front_hash{};
@@ -410,6 +415,7 @@ std::string TerminalRenderer::frame(const Screen& screen, bool blink_shown) {
   }
 
   for (int row = 1; row <= kRows; ++row) {
+    if (rows_look_same(next, row, front_, row)) continue;
     // The row's blank tail in one background: from tail_start to the end.
     int tail_start = kColumns + 1;
     const std::uint32_t tail_bg = next[cell_index(row, kColumns)].bg;
