@@ -210,7 +210,6 @@ Dialog dialog_after(const PtyTerminal& t, std::string_view line) {
 struct Outcome {
   int gag = 0;  // as recognised, 0 when none was
   bool refused = false;
-  bool whole_road = false;
 };
 
 class WholeRoad : public testing::Test {
@@ -268,7 +267,7 @@ class WholeRoad : public testing::Test {
         case Asks::code:
           // The plain bar again: the box waits for the next guess. Wrong
           // guesses on purpose are letters (read as 0).
-          if (cells(term, 12, 24, 3) != "░▒▓") continue;
+          if (cells(term, 12, 24, 36) != "░▒▓" + repeated("█", 30) + "▓▒░") continue;
           term.send(want_refusal ? "x" : std::to_string(code_guess++ % 10));
           break;
         case Asks::seven_keys:
