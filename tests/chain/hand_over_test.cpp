@@ -63,7 +63,9 @@ std::vector<double> stars_then_gag(int gag) {
 struct Chain {
   HandOverDevice quobble_dev, auftakt_dev, plauder_dev;
   VirtualExit quobble_exit, auftakt_exit, plauder_exit;
-  std::string plauder_screen;  // where the chat stood when its run ended
+  // The screens auftakt and plauder start with, and where the chat stood
+  // when its run ended.
+  std::string auftakt_start, plauder_start, plauder_screen;
 
   // Boots quobble, types `typed` at its prompt, and runs each program the
   // previous one starts, with the screen and keys that one left.
@@ -77,6 +79,7 @@ struct Chain {
     auftakt_dev.type_ahead(keys_text(quobble_dev.keys_left()));
     auftakt_dev.script_random(stars_then_gag(gag));
     platform::Console auftakt_con(auftakt_dev);
+    auftakt_start = platform::testing::screen_text(auftakt_con);
     auftakt_exit = platform::run_virtual([&] { auftakt::run(auftakt_con); });
     if (auftakt_exit.kind != VirtualExit::Kind::started) return;
 
@@ -84,6 +87,7 @@ struct Chain {
     plauder_dev.type_ahead(keys_text(auftakt_dev.keys_left()));
     plauder_dev.set_time_limit(30);
     platform::Console plauder_con(plauder_dev);
+    plauder_start = platform::testing::screen_text(plauder_con);
     plauder_exit = platform::run_virtual([&] { plauder::run(plauder_con); });
     plauder_screen = platform::testing::screen_text(plauder_con);
   }
@@ -100,6 +104,8 @@ TEST(HandOver, ScreenKeysAndSoundAlongTheRoad) {
   EXPECT_GT(chain.quobble_dev.stops_at_hand_over, chain.quobble_dev.stops_at_last_frame);
   EXPECT_NE(frame_text(chain.quobble_dev.last_screen(), 2, 6, 40).find("Quobble-DOS"),
             std::string::npos);
+  // auftakt starts over that picture.
+  EXPECT_NE(chain.auftakt_start.find("Quobble-DOS"), std::string::npos) << chain.auftakt_start;
 
   ASSERT_EQ(chain.auftakt_exit.kind, VirtualExit::Kind::started);
   EXPECT_EQ(chain.auftakt_exit.program, "plauder");
@@ -109,6 +115,9 @@ TEST(HandOver, ScreenKeysAndSoundAlongTheRoad) {
   const Screen& box = chain.auftakt_dev.last_screen();
   EXPECT_EQ(frame_text(box, 10, 22, 39), "  Zu Risiken und Nebenwirkungen lesen  ");
   EXPECT_FALSE(has_star(box));
+  // plauder starts with that box on the screen.
+  EXPECT_NE(chain.plauder_start.find("  Zu Risiken und Nebenwirkungen lesen  "), std::string::npos)
+      << chain.plauder_start;
 
   // The key handed over does not end the chat's title: it is thrown away
   // before the title waits for one, so the title is still up.
