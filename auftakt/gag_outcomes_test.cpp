@@ -4,7 +4,9 @@
 // pause or farewell included.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gag_run_test_kit.h"
@@ -53,6 +55,29 @@ std::vector<double> then_always(int gag, double value) {
   return draws;
 }
 
+using Attrs = std::array<int, 3>;
+constexpr Attrs kGrey{kBlackOnGrey, kBlackOnGrey, kBlackOnGrey};
+constexpr Attrs kRed{kLightRedOnRed, kLightRedOnRed, kLightRedOnRed};
+constexpr Attrs kSky{0, 0, 0};
+// The blinking "Correct Code" is light cyan on blue.
+constexpr Attrs kCodeRightAttrs{kBlackOnGrey, kBlackOnGrey, 0x80 | 0x1B};
+
+// The percentages in light cyan, the frame in blue, the bar in yellow.
+constexpr Attrs kBarAttrs{0x7B, 0x71, 0x7E};
+
+// Nine or ten wrong guesses, then maybe the right one.
+std::vector<std::string_view> wrong_then(int wrong, std::string_view last = {}) {
+  std::vector<std::string_view> music(static_cast<std::size_t>(wrong), jingles::kCodeWrong);
+  if (!last.empty()) music.push_back(last);
+  return music;
+}
+
+std::vector<std::string_view> year_music() {
+  std::vector<std::string_view> music{jingles::kYearStart};
+  music.insert(music.end(), jingles::kYearTunes.begin(), jingles::kYearTunes.end());
+  return music;
+}
+
 const Rows kCodeRight{"  Geben Sie nun bitte den einstelligen ",
                       "     Zahlen-Code ein (10 Versuche):    ",
                       "  ░▒▓████████│Correct Code│████████▓▒░ "};
@@ -74,12 +99,17 @@ struct OutcomeCase {
   std::vector<TimedKey> keys;
   bool refused, waited;
   Rows rows;
-  int text_attr;   // row 11, column 22
+  Attrs attrs;     // rows 10-12, column 41
   double seconds;  // from the gag's start to the chat or the end
   // Timed star waits: each may run over by a clock tick and a frame, and
   // drawing the sky and the box takes a little time before the gag starts.
   int waits;
   std::string pending = "";
+  // What the gag plays after the opening jingle, in order (the farewell of a
+  // refusal is added by the test). The countdown's plain tones are checked on
+  // their own, so its music goes unchecked here.
+  std::vector<std::string_view> music = {};
+  bool check_music = true;
 };
 
 // Gag n with nothing but its number drawn.
@@ -96,152 +126,154 @@ std::vector<OutcomeCase> outcome_cases() {
       {"risks", 1, only(1), {}, false, false,
        {"  Zu Risiken und Nebenwirkungen lesen  ", "    Sie das DOS-Handbuch und fragen    ",
         " Sie die Lemmings oder die Siedler...! "},
-       kBlackOnGrey, 3, 1},
+       kGrey, 3, 1},
       {"free RAM", 2, only(2), {}, false, false,
        {"      Ungenügend freier Speicher!      ", " Deaktiviere Soundkarten-Sprachausgabe ",
         "       und benutze Text-Modus...       "},
-       kBlackOnGrey, 3, 1},
+       kGrey, 3, 1},
       {"hardware error", 3, only(3), {}, false, false,
        {"       Achtung: Hardware-Fehler!       ", "  Eventuell muss der Monitor während   ",
         "    des Programms gereinigt werden.    "},
-       kBlackOnGrey, 3, 1},
+       kGrey, 3, 1},
       {"health minister", 4, only(4), {}, false, false,
        {" Der Bundesgesundheitsminister warnt:  ", " Dieses Programm kann sich negativ auf ",
         " Ihren psychischen Zustand auswirken!  "},
-       kBlackOnGrey, 3, 1},
+       kGrey, 3, 1},
       {"complaints", 5, only(5), {}, false, false,
        {"  Beschwerden zu diesem Programm nimmt ", "  jede Polizei-Dienststelle oder eines ",
         "    unserer Aufnahmestudios entgegen.  "},
-       kBlackOnGrey, 3, 1},
+       kGrey, 3, 1},
       {"infants", 6, only(6), {}, false, false,
        {"  Warnung - Diese Software darf nicht  ", "   von Kleinkindern unter zwei Jahren  ",
         "            genutzt werden!            "},
-       kBlackOnGrey, 3, 1},
+       kGrey, 3, 1},
       {"keyboard", 7, only(7), {}, false, false,
        {"   Warnung: Für dieses Programm muss   ", "   eine Tastatur angeschlossen sein -  ",
         "    ansonsten keine Eingabe möglich.   "},
-       kBlackOnGrey, 3, 1},
+       kGrey, 3, 1},
       {"24 hours", 8, only(8), {}, false, false,
        {"   Dieses Programm darf nicht länger   ", "     als 24 Stunden am Tag genutzt     ",
         "                werden!                "},
-       kBlackOnGrey, 3, 1},
+       kGrey, 3, 1},
       {"text mode", 9, only(9), {}, false, false,
        {"    Trelmond bittet um Verständnis,    ", "    dass Mister Quobble 3.0 wie der    ",
         "   Vorgänger nur im Textmodus läuft.   "},
-       kBlackOnGrey, 3, 1},
+       kGrey, 3, 1},
       // The virtual wall clock stands at 10:00 when the run starts.
       {"system clock", 21, only(21), {}, false, false,
        {"      ACHTUNG! Die Systemuhr Ihres     ", "        Computers steht momentan       ",
         "            auf 10:00 Uhr!!!           "},
-       kBlackOnGrey, 3, 1},
+       kGrey, 3, 1},
 
       // Refusals: a second of text, then three seconds of farewell.
       {"does not want to load", 10, only(10), {}, true, false,
        {"     Mister Quobble möchte zurzeit     ", " nicht geladen werden. Bitte versuchen ",
         "       Sie es später noch einmal.      "},
-       kBlackOnGrey, 4, 2},
+       kGrey, 4, 2},
       {"web site", 14, only(14), {}, true, false,
        {"     Besuchen Sie doch lieber die      ", "  Trelmond-WebSite (www.quobble.test), ",
         " anstatt Mister Quobble zu langweilen! "},
-       kBlackOnGrey, 4, 2},
+       kGrey, 4, 2},
       {"button push", 15, only(15), {}, true, false,
        {"     Meinen Sie etwa, Mister Quobble   ", "    ist auf Knopfdruck für Sie da ???  ",
         "              Ts, ts, ts...            "},
-       kBlackOnGrey, 4, 2},
+       kGrey, 4, 2},
       // 3 + 1 + 1 + 2 seconds, and no pause of the driver's.
       {"orthography", 16, only(16), {}, false, true,
        {" Ihre Anwäsenhait beainträchtigt einen ", "  ordnunksgemeßen Programmalbauf - es  ",
         "  können Rächtschraibfähler aufträten  "},
-       kBlackOnGrey, 7, 4},
+       kGrey, 7, 4},
       // One second of bla-bla, then ten of empty sky: the box is gone.
-      {"bla-bla", 25, only(25), {}, false, true, {kBlankRow, kBlankRow, kBlankRow}, 0, 11, 2},
+      {"bla-bla", 25, only(25), {}, false, true, {kBlankRow, kBlankRow, kBlankRow}, kSky, 11, 2},
       {"bla-bla, a key in the empty sky", 25, only(25), {{4, "q"}}, false, true,
-       {kBlankRow, kBlankRow, kBlankRow}, 0, 4, 1},
+       {kBlankRow, kBlankRow, kBlankRow}, kSky, 4, 1},
 
       // The code guess: right at the first try, and the keys that count as 0.
       {"code guessed at once", 11, {draw(11, 25), draw_digit(7)}, {{1, "7"}}, false, true,
-       kCodeRight, kBlackOnGrey, 4, 2},
+       kCodeRight, kCodeRightAttrs, 4, 2, "", {jingles::kCodeRight}},
       {"a letter is the guess 0", 11, {draw(11, 25), draw_digit(0)}, {{1, "x"}}, false, true,
-       kCodeRight, kBlackOnGrey, 4, 2},
+       kCodeRight, kCodeRightAttrs, 4, 2, "", {jingles::kCodeRight}},
       {"an extended key is the guess 0", 11, {draw(11, 25), draw_digit(0)},
-       {{1, extended_key(platform::scan::up)}}, false, true, kCodeRight, kBlackOnGrey, 4, 2},
+       {{1, extended_key(platform::scan::up)}}, false, true, kCodeRight,
+       kCodeRightAttrs, 4, 2, "", {jingles::kCodeRight}},
       // Ten wrong guesses: 2 seconds of failure after the tenth, then the
       // farewell; a guess after that is never read.
       {"a letter is wrong unless the code is 0", 11, {draw(11, 25), draw_digit(9)},
-       every_three_seconds("x", 10), true, true, kAccessDenied, kLightRedOnRed, 33, 11},
+       every_three_seconds("x", 10), true, true, kAccessDenied, kRed, 33, 11, "", wrong_then(10)},
       {"ten wrong guesses", 11, {draw(11, 25), draw_digit(5)}, ten_wrong_then_right, true, true,
-       kAccessDenied, kLightRedOnRed, 33, 11, "5"},
+       kAccessDenied, kRed, 33, 11, "5", wrong_then(10)},
       {"keys during the failure bar are no tries", 11, {draw(11, 25), draw_digit(5)},
-       right_guesses_during_failure_bars(), false, true, kCodeRight, kBlackOnGrey, 40, 11},
+       right_guesses_during_failure_bars(), false, true, kCodeRight, kCodeRightAttrs, 40, 11, "",
+       wrong_then(9, jingles::kCodeRight)},
 
-      {"seven key presses", 12, only(12), one_a_second(7), false, true, kWellDone, kBlackOnGrey,
+      {"seven key presses", 12, only(12), one_a_second(7), false, true, kWellDone, kGrey,
        8, 8},
       {"keys typed ahead are discarded", 12, only(12), burst_then_six, false, true, kWellDone,
-       kBlackOnGrey, 9, 8},
+       kGrey, 9, 8},
 
-      {"start: n refuses", 13, only(13), {{1, "n"}}, true, true, kStartQuestion, kBlackOnGrey, 4,
+      {"start: n refuses", 13, only(13), {{1, "n"}}, true, true, kStartQuestion, kGrey, 4,
        2},
-      {"start: N refuses", 13, only(13), {{1, "N"}}, true, true, kStartQuestion, kBlackOnGrey, 4,
+      {"start: N refuses", 13, only(13), {{1, "N"}}, true, true, kStartQuestion, kGrey, 4,
        2},
-      {"start: j goes on", 13, only(13), {{1, "j"}}, false, true, kStartQuestion, kBlackOnGrey,
+      {"start: j goes on", 13, only(13), {{1, "j"}}, false, true, kStartQuestion, kGrey,
        1, 1},
       {"start: Enter goes on", 13, only(13), {{1, "\r"}}, false, true, kStartQuestion,
-       kBlackOnGrey, 1, 1},
+       kGrey, 1, 1},
       {"start: Esc goes on", 13, only(13), {{1, "\x1b"}}, false, true, kStartQuestion,
-       kBlackOnGrey, 1, 1},
+       kGrey, 1, 1},
       {"start: an extended key goes on", 13, only(13), {{1, extended_key(platform::scan::del)}},
-       false, true, kStartQuestion, kBlackOnGrey, 1, 1},
+       false, true, kStartQuestion, kGrey, 1, 1},
       {"start: only the first key is read", 13, only(13), {{1, "jn"}}, false, true,
-       kStartQuestion, kBlackOnGrey, 1, 1, "n"},
+       kStartQuestion, kGrey, 1, 1, "n"},
 
       {"VGA: j refuses after other keys", 17, only(17),
        {{1, "x"}, {2, extended_key(platform::scan::up)}, {3, "\r"}, {4, "j"}}, true, false,
        {"      Sorry, Mister Quobble läuft      ", " nur im Textmodus - Ihre Konfiguration ",
         "     kann nicht akzeptiert werden.     "},
-       kBlackOnGrey, 7, 2},
+       kGrey, 7, 2},
       // N goes on with the driver's closing pause, which reads no keys.
       {"VGA: N goes on with the closing pause", 17, only(17), {{1, "N"}, {2, "k"}}, false, false,
        {"      Dann bleiben wir also ruhig      ", "    im Textmodus... auch ganz nett!    ",
         kBlankRow},
-       kBlackOnGrey, 4, 2, "k"},
+       kGrey, 4, 2, "k"},
 
       {"survey: W", 19, only(19), {{1, "q"}, {2, "1"}, {3, "w"}}, true, false,
        {" Obwohl WinPaar ein Trelmond-Spiel     ", " ist, fühlt sich Mister Quobble jetzt  ",
         " doch etwas beleidigt... und tschüs!   "},
-       kLightRedOnRed, 6, 2},
+       kRed, 6, 2},
       {"survey: S", 19, only(19), {{1, "S"}}, true, false,
        {" Space Quest ist zwar nicht schlecht,  ", " aber leider kein Trelmond-Programm... ",
         "                        ...und tschüs! "},
-       kLightRedOnRed, 4, 2},
+       kRed, 4, 2},
       {"survey: m", 19, only(19), {{1, "m"}}, true, false,
        {"   Pech gehabt: Mister Quobble hält    ", "  überhaupt nichts von Schmeichlern!   ",
         "            ...und tschüs!             "},
-       kLightRedOnRed, 4, 2},
+       kRed, 4, 2},
 
       {"countdown, then the start", 18, then_always(18, draw(2, 3)), {}, false, true,
        {" ACHTUNG: Quobble wird voraussichtlich ", "               J E T Z T               ",
         "             gestartet !!!             "},
-       kBlackOnGrey, 10, 10},
+       kGrey, 10, 10, "", {}, false},
       {"countdown, then no start", 18, then_always(18, draw(3, 3)), {}, true, true,
        {" ACHTUNG: Quobble wird voraussichtlich ", "         J E T Z T   N I C H T         ",
         "             gestartet !!!             "},
-       kBlackOnGrey, 13, 11},
+       kGrey, 13, 11, "", {}, false},
       {"patience test, keys typed meanwhile", 20, only(20), {{5, "a"}, {75, "b"}, {151, "c"}},
        false, true,
        {"    Ok, Sie haben Ausdauer bewiesen!   ", "        Mister Quobble kann jetzt      ",
         "             gestartet werden!         "},
-       kBlackOnGrey, 153, 16, "abc"},
+       {0x71, kBlackOnGrey, kBlackOnGrey}, 153, 16, "abc", {jingles::kPatience}},
       // Two seconds, then the six ticks of the timer, which fall about two
       // seconds late while tunes 3 to 5 wait for room in the tone queue.
       {"the year", 22, only(22), {}, false, true,
-       {kBlankRow, "     Wir schreiben das Jahr 2026...    ", kBlankRow}, kBlackOnGrey, 2 + 8,
-       3},
+       {kBlankRow, "     Wir schreiben das Jahr 2026...    ", kBlankRow}, kGrey, 2 + 8,
+       3, "", year_music()},
       {"progress bar, one-second steps", 23, then_always(23, step_draw(2)), {}, false, true,
-       kFullBar, 0x71, 2 + 1 + 36, 38},
+       kFullBar, kBarAttrs, 2 + 1 + 36, 38},
       {"progress bar, two-second steps", 23, then_always(23, step_draw(1)), {}, false, true,
-       kFullBar, 0x71, 2 + 1 + 72, 38},
+       kFullBar, kBarAttrs, 2 + 1 + 72, 38},
       {"progress bar backwards", 24, then_always(24, step_draw(3)), {}, true, false,
-       {kBlankRow, kBlankRow, kBlankRow}, kBlackOnGrey, 36 + 1 + 2 + 3, 39},
+       {kBlankRow, kBlankRow, kBlankRow}, kGrey, 36 + 1 + 2 + 3, 39},
   };
 }
 
@@ -275,7 +307,23 @@ TEST(GagOutcomes, EachGagRunsThroughTheDriverToItsOutcome) {
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(rig.cells(10 + i, 22, 39), c.rows[static_cast<std::size_t>(i)]) << 10 + i;
     }
-    EXPECT_EQ(rig.con().attr_at(11, 22), c.text_attr);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(rig.con().attr_at(10 + i, 41), c.attrs[static_cast<std::size_t>(i)]) << 10 + i;
+    }
+    if (c.check_music) {
+      platform::MusicSettings settings;
+      std::vector<platform::Tone> expected;
+      const auto play = [&](std::string_view music) {
+        const auto tones = platform::translate_music(music, settings);
+        expected.insert(expected.end(), tones.begin(), tones.end());
+      };
+      play(jingles::kOpening);
+      for (std::string_view music : c.music) play(music);
+      if (c.refused) play(jingles::kFarewell);
+      std::vector<platform::Tone> played;
+      for (const platform::RecordedTone& tone : rig.dev.tones()) played.push_back(tone.tone);
+      EXPECT_EQ(played, expected);
+    }
     EXPECT_GE(seconds, c.seconds - 0.1);
     EXPECT_LE(seconds, c.seconds + 0.1 + 0.15 * c.waits);
     EXPECT_EQ(pending, c.pending);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console_test_kit.h"
@@ -35,6 +36,7 @@ struct GagRun {
   double seconds = 0;   // from the start of the gag to its return
   Rows rows;            // rows 10-12, columns 22-60
   int text_attr = 0;    // the attribute of row 11, column 22
+  std::array<int, 3> middle_attrs{};  // the attributes of rows 10-12, column 41
   std::string pending;  // keys still waiting after the gag
   std::vector<platform::Tone> tones;  // queued by the gag
 };
@@ -79,6 +81,7 @@ inline GagRun run_in_box(Rig<Auftakt>& rig, Gag gag, const std::vector<TimedKey>
   run.waited = rig.program().waited;
   for (int i = 0; i < 3; ++i) run.rows[i] = rig.cells(10 + i, 22, 39);
   run.text_attr = rig.con().attr_at(11, 22);
+  for (int i = 0; i < 3; ++i) run.middle_attrs[i] = rig.con().attr_at(10 + i, 41);
   const auto& tones = rig.dev.tones();
   for (std::size_t i = first_tone; i < tones.size(); ++i) run.tones.push_back(tones[i].tone);
   return run;
@@ -94,6 +97,7 @@ struct Sighting {
   std::string text;
   int attr;
   double at;
+  std::vector<int> attrs;  // of every watched cell
 };
 
 inline void watch_row(Rig<Auftakt>& rig, std::vector<Sighting>& sightings, int row, int column,
@@ -105,7 +109,9 @@ inline void watch_row(Rig<Auftakt>& rig, std::vector<Sighting>& sightings, int r
       previous = text;
       since = rig.dev.now_seconds();
     } else if (sightings.empty() || sightings.back().text != text) {
-      sightings.push_back({text, screen.at(row, attr_column).attr, since});
+      std::vector<int> attrs;
+      for (int c = column; c < column + count; ++c) attrs.push_back(screen.at(row, c).attr);
+      sightings.push_back({text, screen.at(row, attr_column).attr, since, std::move(attrs)});
     }
   };
 }

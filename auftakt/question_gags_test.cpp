@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,47 @@ std::vector<TimedKey> one_a_second(int count) {
   std::vector<TimedKey> keys;
   for (int i = 0; i < count; ++i) keys.push_back({1.0 + i, "x"});
   return keys;
+}
+
+// What each question shows while it waits for its first key, row by row
+// and in its colours (the attribute of each row's middle cell).
+TEST(QuestionGags, EachQuestionWaitsInItsColours) {
+  struct Case {
+    const char* name;
+    Gag gag;
+    Rows rows;
+    std::array<int, 3> attrs;
+  };
+  const std::vector<Case> cases{
+      {"code guess", code_guess,
+       {"  Geben Sie nun bitte den einstelligen ", "     Zahlen-Code ein (10 Versuche):    ",
+        "  ░▒▓██████████████████████████████▓▒░ "},
+       {0x70, 0x70, 0x71}},
+      {"press any key", press_any_key,
+       {kBlankRow, "      Weiter mit beliebiger Taste      ", kBlankRow}, {0x70, 0x70, 0x70}},
+      {"start question", start_question,
+       {"       Wollen Sie Mister Quobble       ", "        allen Ernstes starten ?        ",
+        "                 (J/N)                 "},
+       {0x70, 0x70, 0x70}},
+      {"VGA question", vga_question,
+       {"  Soll das Programm im hochauflösenden ", "      VGA-Modus gestartet werden?      ",
+        "                 (J/N)                 "},
+       {0x70, 0x70, 0x70}},
+      // The choices in magenta and white.
+      {"survey", survey,
+       {" Kurze Umfrage: Was finden Sie besser? ", " (W)inPaar, (S)pace Quest              ",
+        "                 oder (M)ister Quobble "},
+       {0x70, 0x75, 0x7F}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig<Auftakt> rig;
+    rig.dev.set_time_limit(5);
+    const GagRun run = run_in_box(rig, c.gag);
+    EXPECT_FALSE(run.returned);
+    EXPECT_EQ(run.rows, c.rows);
+    EXPECT_EQ(run.middle_attrs, c.attrs);
+  }
 }
 
 // The bars of the code guess, read while they show.

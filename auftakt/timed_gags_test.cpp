@@ -134,6 +134,11 @@ TEST(TimedGags, ProgressBarsMoveOneCellPerStep) {
       if (!full) continue;  // the row before the bar or after it
       const int steps = static_cast<int>(step_times.size());
       EXPECT_EQ(*full, forwards ? steps : 36 - steps);
+      // The full cells from the left in yellow on grey, the rest of the
+      // track dark grey on grey.
+      for (std::size_t i = 0; i < bar.attrs.size(); ++i) {
+        EXPECT_EQ(bar.attrs[i], static_cast<int>(i) < *full ? 0x7E : 0x78) << steps << ":" << i;
+      }
       step_times.push_back(bar.at);
     }
     // The track and the first 35 steps; the chat or a clear follows the last
