@@ -67,8 +67,12 @@ TEST(Ending, GoingOnLeavesTheBoxAndOneOfTwoKeys) {
   Rig<Auftakt> rig;
   rig.dev.type_ahead("ab");
   rig.dev.script_random(run_draws(1));
+  int frames_with_stars = 0;
+  rig.dev.watcher = [&](const platform::Screen& screen) { frames_with_stars += shows_a_star(screen); };
   const auto outcome = rig.run([](Auftakt& a) { run(a.con); });
   ASSERT_EQ(outcome.exit.kind, VirtualExit::Kind::started);
+  // The stars drifted while the box was up: three seconds of frames.
+  EXPECT_GT(frames_with_stars, 50);
   EXPECT_EQ(outcome.exit.program, "plauder");
   EXPECT_EQ(rig.dev.keys_left(), platform::KeyQueue{'b'});
   const platform::Screen& left = rig.dev.last_screen();

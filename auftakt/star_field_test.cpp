@@ -236,6 +236,17 @@ TEST(WaitKeyWithStars, ReturnsTheKeyWithinAFrameExtendedKeysWhole) {
   EXPECT_NEAR(first_at - start, 0.5, 0.06);
 }
 
+// A key typed ahead is read after one frame of stars, not before it.
+TEST(WaitKeyWithStars, MovesTheStarsOnceBeforeAKeyTypedAhead) {
+  StarRig rig;
+  rig.a.stars[0] = {40, 3};  // one column a frame
+  rig.dev.type_at(rig.dev.now_seconds(), "k");
+  std::string key;
+  rig.run([&](Auftakt& a) { key = wait_key_with_stars(a); });
+  EXPECT_EQ(key, "k");
+  EXPECT_EQ(rig.a.stars[0].column, 39);
+}
+
 TEST(BoxDrawing, FrameRowsAndShadow) {
   Rig<Auftakt> rig;
   platform::Console& con = rig.con();
