@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,8 @@ namespace {
 using platform::extended_key;
 using platform::testing::draw;
 using namespace auftakt::testing;
+
+constexpr std::uint8_t kAltNScan = 49;
 
 constexpr double draw_digit(int digit) { return draw(digit, 10, 0); }
 // A draw of step_wait: 1 gives 2 seconds, 2 and 3 one second, 4-10 none.
@@ -193,8 +196,9 @@ std::vector<OutcomeCase> outcome_cases() {
        kCodeRight, kCodeRightAttrs, 4, 2, "", {jingles::kCodeRight}},
       {"a letter is the guess 0", 11, {draw(11, 25), draw_digit(0)}, {{1, "x"}}, false, true,
        kCodeRight, kCodeRightAttrs, 4, 2, "", {jingles::kCodeRight}},
+      // Alt+N's scan code 49 is the character "1"; the key still counts as 0.
       {"an extended key is the guess 0", 11, {draw(11, 25), draw_digit(0)},
-       {{1, extended_key(platform::scan::up)}}, false, true, kCodeRight,
+       {{1, extended_key(kAltNScan)}}, false, true, kCodeRight,
        kCodeRightAttrs, 4, 2, "", {jingles::kCodeRight}},
       // Ten wrong guesses: 2 seconds of failure after the tenth, then the
       // farewell; a guess after that is never read.
@@ -310,6 +314,10 @@ TEST(GagOutcomes, EachGagRunsThroughTheDriverToItsOutcome) {
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(rig.con().attr_at(10 + i, 41), c.attrs[static_cast<std::size_t>(i)]) << 10 + i;
     }
+    // The upper edge: light red over a red box, grey over a grey one,
+    // nothing once the box has gone.
+    const int edge = c.attrs == kRed ? 0x0C : c.attrs == kSky ? 0x00 : 0x07;
+    EXPECT_EQ(rig.con().attr_at(9, 41), edge);
     if (c.check_music) {
       platform::MusicSettings settings;
       std::vector<platform::Tone> expected;

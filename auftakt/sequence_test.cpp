@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "auftakt.h"
@@ -68,7 +69,9 @@ TEST(Ending, GoingOnLeavesTheBoxAndOneOfTwoKeys) {
   rig.dev.type_ahead("ab");
   rig.dev.script_random(run_draws(1));
   int frames_with_stars = 0;
-  rig.dev.watcher = [&](const platform::Screen& screen) { frames_with_stars += shows_a_star(screen); };
+  rig.dev.watcher = [&](const platform::Screen& screen) {
+    frames_with_stars += shows_a_star(screen);
+  };
   const auto outcome = rig.run([](Auftakt& a) { run(a.con); });
   ASSERT_EQ(outcome.exit.kind, VirtualExit::Kind::started);
   // The stars drifted while the box was up: three seconds of frames.
@@ -134,6 +137,50 @@ TEST(MessageGag, OnlyTheDotsOfTheMemoryWarningBlink) {
     EXPECT_EQ(rig.cells(12, column, 1) == ".", dot) << column;
   }
   EXPECT_EQ(rig.cells(12, 61, 2), " █");
+}
+
+// Gag 16 misspells its rows one by one: after 3 seconds, then 1, then 1,
+// and ends 2 seconds after the last.
+TEST(MessageGag, OrthographyDecaysRowByRow) {
+  Rig<Auftakt> rig;
+  Auftakt& a = rig.program();
+  create_stars(a);
+  fill_sky(rig.con());
+  draw_box_frame(rig.con());
+  std::vector<std::pair<std::string, double>> shown;
+  rig.dev.watcher = [&](const platform::Screen& screen) {
+    std::string rows;
+    for (int row = 10; row <= 12; ++row) {
+      rows += platform::testing::frame_text(screen, row, 22, 39) + "|";
+    }
+    if (shown.empty() || shown.back().first != rows) shown.push_back({rows, rig.dev.now_seconds()});
+  };
+  const double start = rig.dev.now_seconds();
+  double end = 0;
+  rig.run([&](Auftakt& gag) {
+    orthography_decays(gag);
+    end = rig.dev.now_seconds();
+  });
+  const std::vector<std::string> expected{
+      " Ihre Anwesenheit beeinträchtigt einen |  ordnungsgemäßen Programmablauf - es  |"
+      "  können Rechtschreibfehler auftreten  |",
+      " Ihre Anwäsenhait beainträchtigt einen |  ordnungsgemäßen Programmablauf - es  |"
+      "  können Rechtschreibfehler auftreten  |",
+      " Ihre Anwäsenhait beainträchtigt einen |  ordnunksgemeßen Programmalbauf - es  |"
+      "  können Rechtschreibfehler auftreten  |",
+      " Ihre Anwäsenhait beainträchtigt einen |  ordnunksgemeßen Programmalbauf - es  |"
+      "  können Rächtschraibfähler aufträten  |",
+  };
+  const std::vector<double> at{0, 3, 4, 5};
+  ASSERT_EQ(shown.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(shown[i].first, expected[i]) << i;
+    EXPECT_NEAR(shown[i].second - start, at[i], 0.15) << i;
+  }
+  EXPECT_NEAR(end - start, 7, 0.3);
+  EXPECT_TRUE(a.waited);
+  // The misspelt rows keep the shadow beside them.
+  for (int row = 10; row <= 12; ++row) EXPECT_EQ(rig.cells(row, 61, 2), " █") << row;
 }
 
 // Gag 21 shows the time as it stands when the box appears, hours with a

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "gag_run_test_kit.h"
@@ -147,6 +148,45 @@ TEST(TimedGags, ProgressBarsMoveOneCellPerStep) {
     for (std::size_t i = 1; i < step_times.size(); ++i) {
       EXPECT_NEAR(step_times[i] - step_times[i - 1], c.step_seconds, 0.15) << i;
     }
+  }
+}
+
+// Between the standard box and the wide one (forwards), or the wide one
+// and the standard one (backwards), the screen is empty sky for a second.
+TEST(TimedGags, ProgressBarsShowASecondOfEmptySkyBetweenTheBoxes) {
+  for (const Gag gag : {progress_bar, progress_bar_backwards}) {
+    SCOPED_TRACE(gag == progress_bar ? "forwards" : "backwards");
+    Rig<Auftakt> rig;
+    rig.dev.script_random(always(step_draw(5)));  // steps without a pause
+    // The background of a cell inside both boxes, each time it changes.
+    std::vector<std::pair<int, double>> backgrounds;
+    bool started = false;
+    rig.dev.watcher = [&](const platform::Screen& screen) {
+      const int background = (screen.at(10, 30).attr >> 4) & 0x07;
+      if (started && (backgrounds.empty() || backgrounds.back().first != background)) {
+        backgrounds.push_back({background, rig.dev.now_seconds()});
+      }
+    };
+    rig.run([&](Auftakt& a) {
+      open_box(a);
+      started = true;
+      gag(a);
+    });
+    // Frames in the middle of a redraw (the clear before the wide box) are
+    // skipped.
+    std::vector<std::pair<int, double>> held;
+    for (std::size_t i = 0; i < backgrounds.size(); ++i) {
+      const bool brief = i + 1 < backgrounds.size() &&
+                         backgrounds[i + 1].second - backgrounds[i].second < 0.02;
+      if (brief || (!held.empty() && held.back().first == backgrounds[i].first)) continue;
+      held.push_back(backgrounds[i]);
+    }
+    backgrounds = held;
+    ASSERT_EQ(backgrounds.size(), 3u);
+    EXPECT_EQ(backgrounds[0].first, 7);
+    EXPECT_EQ(backgrounds[1].first, 0);
+    EXPECT_EQ(backgrounds[2].first, 7);
+    EXPECT_NEAR(backgrounds[2].second - backgrounds[1].second, 1.0, 0.15);
   }
 }
 
