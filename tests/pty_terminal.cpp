@@ -88,7 +88,18 @@ PtyTerminal::PtyTerminal(const std::string& program, Options options)
   vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
-  start(program, options);
+  try {
+    start(program, options);
+  } catch (...) {
+    // The destructor does not run for a half-made terminal.
+    if (!scratch_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(scratch_, ignored);
+    }
+    if (master_ >= 0) ::close(master_);
+    vterm_free(vterm_);
+    throw;
+  }
 }
 
 PtyTerminal::~PtyTerminal() {
