@@ -370,6 +370,8 @@ TEST_F(ConsoleTest, ReadLineEditing) {
       {"backspace on empty", {"\b\bok\r"}, "ok"},
       {"left and insert", {"ac", left, "b\r"}, "abc"},
       {"home and del", {"xabc", home, del, "\r"}, "abc"},
+      {"del on the last character", {"abc", left, del, "\r"}, "ab"},
+      {"del at the end", {"abc", del, "\r"}, "abc"},
       {"end after home", {"bc", home, "a", end, "d\r"}, "abcd"},
       {"right stops at the end", {"ab", right, right, "c\r"}, "abc"},
       {"left stops at the start", {"b", left, left, "a\r"}, "ab"},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chat_test_fixture.h"
+#include "console_test_kit.h"
 
 namespace plauder {
 namespace {
@@ -108,6 +109,47 @@ TEST_F(ChatTest, DotsDriftOnlyOverTheEmptyMonitorScreen) {
     }
   }
 }
+
+// A dot that leaves the monitor's screen on the left comes back at a random
+// column 55-74 and is drawn once it reaches column 55, the screen's right
+// edge: at once from 55, nineteen steps later from 74.
+struct ReentryCase {
+  int column;  // the re-entry column drawn
+  int steps;   // steps from the dot's last showing at 27 to its first at 55
+};
+
+void PrintTo(const ReentryCase& c, std::ostream* os) { *os << "column " << c.column; }
+
+class DotReentry : public ::testing::TestWithParam<ReentryCase> {};
+
+TEST_P(DotReentry, ComesBackBetweenColumns55And74) {
+  platform::testing::WatchedDevice dev;
+  dev.set_time_limit(5);
+  // The first dot of row 6 starts at column 28, the second one beyond the
+  // edge at 80; the first dots of the other rows cross the screen meanwhile
+  // (so every step draws). Every later draw is the re-entry column.
+  std::vector<double> draws{platform::testing::draw(28, 80)};
+  draws.resize(9, platform::testing::draw(55, 80));
+  draws.resize(18, platform::testing::draw(80, 80));
+  draws.resize(200, platform::testing::draw(GetParam().column, 20, 55));
+  dev.script_random(draws);
+  platform::Console con(dev);
+  Plauder p(con);
+  std::int64_t last_at_27 = -1, first_at_55 = -1;
+  dev.watcher = [&](const platform::Screen& screen) {
+    const auto tick = static_cast<std::int64_t>(dev.now_seconds() * 18.2 + 1e-6);
+    if (first_at_55 >= 0) return;
+    if (screen.at(6, 27).ch == kDot) last_at_27 = tick;
+    if (screen.at(6, 55).ch == kDot) first_at_55 = tick;
+  };
+  platform::run_virtual([&] { end_sequence(p); });
+  ASSERT_GE(last_at_27, 0);
+  ASSERT_GE(first_at_55, 0) << "the dot never came back at column 55";
+  EXPECT_EQ(first_at_55 - last_at_27, GetParam().steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEnds, DotReentry,
+                         ::testing::Values(ReentryCase{55, 1}, ReentryCase{74, 20}));
 
 TEST_F(ChatTest, ClosingScreenEndsOnAKey) {
   dev.type_at(10, "x");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console_test_kit.h"
 #include "plauder.h"
 #include "text.h"
 #include "tones.h"
@@ -93,6 +94,19 @@ TEST_F(Opening, AsksForTheNameInAFrameAndGreets) {
   EXPECT_LT(p->chat.chat_start_time, 32);
   EXPECT_EQ(melody_count(dev), 0);
 }
+
+// Every draw of the opening gives the same value, so the chat clock's draw
+// does too: each of the six limits 30, 40, ... 80 comes from its own value.
+class ChatTimeLimit : public Opening, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ChatTimeLimit, IsDrawnFromThirtyToEightySeconds) {
+  const int step = GetParam();  // 0..5
+  dev.script_random(std::vector<double>(5000, platform::testing::draw(step, 6, 0)));
+  run("Hans");
+  EXPECT_EQ(p->chat.chat_time_limit, 30 + 10 * step);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLimit, ChatTimeLimit, ::testing::Range(0, 6));
 
 struct NameCase {
   const char* test;

@@ -86,9 +86,11 @@ TEST(PlauderChat, ChatsQuitsAndShowsTheClosingScreen) {
   EXPECT_TRUE(term.contains("Ich finde das Wetter im Moment sehr schön.")) << term.describe();
 
   // The quit dialog asks one of its questions or says it is too early; try
-  // again until it lets the user go.
+  // again until it asks the yes/no question, and answer J. (Two thirds of
+  // the tries ask it; the tries take a few seconds, the chat time at least
+  // 30, so the time runs out first only on a machine that stalls.)
   bool closed = false;
-  for (int attempt = 1; attempt <= 12 && !closed; ++attempt) {
+  for (int attempt = 1; attempt <= 30 && !closed; ++attempt) {
     const std::string line = "ende " + std::to_string(attempt);
     term.send(line + "\r");
     Dialog dialog = Dialog::pending;
@@ -107,9 +109,8 @@ TEST(PlauderChat, ChatsQuitsAndShowsTheClosingScreen) {
           return dialog_after(t, line) == Dialog::not_yet;
         })) << term.describe();
         break;
-      case Dialog::closed:  // the chat time ran out first
-        closed = true;
-        break;
+      case Dialog::closed:
+        FAIL() << "the chat time ran out before the quit dialog asked\n" << term.describe();
       default:
         break;
     }
