@@ -336,7 +336,7 @@ TEST(GagOutcomes, EachGagRunsThroughTheDriverToItsOutcome) {
     EXPECT_LE(seconds, c.seconds + 0.1 + 0.15 * c.waits);
     EXPECT_EQ(pending, c.pending);
     EXPECT_EQ(rig.dev.beeps(), 1);
-    ::testing::Test::RecordProperty(std::string("gag_") + std::to_string(c.gag) + "_seconds",
+    ::testing::Test::RecordProperty("gag " + std::to_string(c.gag) + ", " + c.name + ", seconds",
                                     std::to_string(seconds));
   }
   for (std::size_t gag = 1; gag < covered.size(); ++gag) EXPECT_TRUE(covered[gag]) << gag;

@@ -35,7 +35,6 @@ struct GagRun {
   bool refused = false, waited = false;
   double seconds = 0;   // from the start of the gag to its return
   Rows rows;            // rows 10-12, columns 22-60
-  int text_attr = 0;    // the attribute of row 11, column 22
   std::array<int, 3> middle_attrs{};  // the attributes of rows 10-12, column 41
   std::string pending;  // keys still waiting after the gag
   std::vector<platform::Tone> tones;  // queued by the gag
@@ -80,7 +79,6 @@ inline GagRun run_in_box(Rig<Auftakt>& rig, Gag gag, const std::vector<TimedKey>
   run.refused = rig.program().refused;
   run.waited = rig.program().waited;
   for (int i = 0; i < 3; ++i) run.rows[i] = rig.cells(10 + i, 22, 39);
-  run.text_attr = rig.con().attr_at(11, 22);
   for (int i = 0; i < 3; ++i) run.middle_attrs[i] = rig.con().attr_at(10 + i, 41);
   const auto& tones = rig.dev.tones();
   for (std::size_t i = first_tone; i < tones.size(); ++i) run.tones.push_back(tones[i].tone);
