@@ -43,13 +43,15 @@ TEST(TimedGags, CountdownCountsInPlace) {
     }
   }
 
-  // Two clicks after each count, higher for the higher counts, and two low
-  // ones before the last second.
-  std::vector<int> freqs;
-  for (const platform::Tone& tone : run.tones) freqs.push_back(tone.freq_hz);
-  const std::vector<int> expected_freqs{1600, 2400, 1400, 2100, 1200, 1800, 1000, 1500, 800,
-                                        1200, 600,  900,  400,  600,  200,  300};
-  EXPECT_EQ(freqs, expected_freqs);
+  // Two clicks of a tenth of a tick after each count, higher for the higher
+  // counts, and two low ones before the last second.
+  const int click = platform::ticks_to_units(0.1);
+  const std::vector<platform::Tone> expected_tones{
+      {1600, click}, {2400, click}, {1400, click}, {2100, click}, {1200, click}, {1800, click},
+      {1000, click}, {1500, click}, {800, click},  {1200, click}, {600, click},  {900, click},
+      {400, click},  {600, click},  {200, platform::ticks_to_units(0.21)},
+      {300, platform::ticks_to_units(0.2)}};
+  EXPECT_EQ(run.tones, expected_tones);
 }
 
 // The year gag ends on the sixth tick of its timer, having queued its five
