@@ -61,8 +61,7 @@ void plant_script(const std::string& path, const std::string& marker, std::strin
 
 ScratchInstall::ScratchInstall(std::vector<Extra> extras) : directory_("quobble_prefix") {
   const std::string install = shell_quote(QUOBBLE_CMAKE_COMMAND) + " --install " +
-                              shell_quote(QUOBBLE_BUILD_DIR) + " --prefix " +
-                              shell_quote(prefix());
+                              shell_quote(QUOBBLE_BUILD_DIR) + " --prefix " + shell_quote(prefix());
   result_ = run_command(install);
   for (Extra extra : extras) {
     if (result_.status != 0) break;

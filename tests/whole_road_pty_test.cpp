@@ -242,8 +242,9 @@ class WholeRoad : public testing::Test {
     ASSERT_TRUE(term.wait_for_text("QUOBBLE-DOS Version 1.00")) << term.describe();
     ASSERT_TRUE(term.wait_for_row(23, "C:\\>█")) << term.describe();
     term.send("quobble\r");
-    ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) { return shows_box(t) || shows_wide_box(t); }))
-        << term.describe();
+    ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) {
+      return shows_box(t) || shows_wide_box(t);
+    })) << term.describe();
     EXPECT_EQ(executable_of(term.pid()), installed_.program("auftakt"));
   }
 
