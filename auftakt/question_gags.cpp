@@ -103,10 +103,11 @@ constexpr std::array<SurveyAnswer, 3> kSurveyAnswers{{
 void code_guess(Auftakt& a) {
   platform::Console& con = a.con;
   a.waited = true;
-  box_row(con, 10, "  Geben Sie nun bitte den einstelligen ", colour::black, colour::light_grey);
-  box_row(con, 11, "     Zahlen-Code ein (10 Versuche):    ", colour::black, colour::light_grey);
-  box_row(con, 12, "  ░▒▓██████████████████████████████▓▒░ ", colour::blue, colour::light_grey);
-  con.set_colour(colour::black, colour::light_grey);
+  // The bar in blue, with shaded ends.
+  box_rows(con,
+           {"  Geben Sie nun bitte den einstelligen ", "     Zahlen-Code ein (10 Versuche):    ",
+            "  ░▒▓██████████████████████████████▓▒░ "},
+           {colour::black, colour::black, colour::blue});
 
   const int code = platform::random_int(con, 10, 0);
   a.refused = true;
@@ -190,10 +191,10 @@ void vga_question(Auftakt& a) {
 void survey(Auftakt& a) {
   platform::Console& con = a.con;
   a.refused = true;
-  box_row(con, 10, " Kurze Umfrage: Was finden Sie besser? ", colour::black, colour::light_grey);
-  box_row(con, 11, " (W)inPaar, (S)pace Quest              ", colour::magenta, colour::light_grey);
-  box_row(con, 12, "                 oder (M)ister Quobble ", colour::white, colour::light_grey);
-  con.set_colour(colour::black, colour::light_grey);
+  box_rows(con,
+           {" Kurze Umfrage: Was finden Sie besser? ", " (W)inPaar, (S)pace Quest              ",
+            "                 oder (M)ister Quobble "},
+           {colour::black, colour::magenta, colour::white});
 
   const SurveyAnswer* answer = nullptr;
   while (answer == nullptr) {

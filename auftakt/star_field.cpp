@@ -146,6 +146,13 @@ void box_rows(platform::Console& con, const BoxText& text, int fg, int bg) {
   }
 }
 
+void box_rows(platform::Console& con, const BoxText& text, const std::array<int, 3>& foregrounds) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    box_row(con, kFirstTextRow + static_cast<int>(i), text[i], foregrounds[i], light_grey);
+  }
+  con.set_colour(black, light_grey);
+}
+
 void draw_red_frame(platform::Console& con) {
   con.set_colour(light_red, black);
   con.locate(9, 22);

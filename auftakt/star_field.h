@@ -51,6 +51,9 @@ inline constexpr std::string_view kBlankBoxRow = "                              
 // said otherwise); fg on bg stays current.
 void box_rows(platform::Console& con, const BoxText& text, int fg = platform::colour::black,
               int bg = platform::colour::light_grey);
+// The three text rows, each in its own foreground on grey; black on grey
+// is current afterwards.
+void box_rows(platform::Console& con, const BoxText& text, const std::array<int, 3>& foregrounds);
 
 // The red warning frame over the box's edge rows; leaves colour 12 on 4.
 void draw_red_frame(platform::Console& con);

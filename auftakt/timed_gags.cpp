@@ -146,9 +146,10 @@ void patience_test(Auftakt& a) {
   }
   con.set_colour(colour::blue);
   con.play_music(jingles::kPatience);
-  box_row(con, 10, "    Ok, Sie haben Ausdauer bewiesen!   ", colour::blue, colour::light_grey);
-  box_row(con, 11, "        Mister Quobble kann jetzt      ", colour::black, colour::light_grey);
-  box_row(con, 12, "             gestartet werden!         ", colour::black, colour::light_grey);
+  box_rows(con,
+           {"    Ok, Sie haben Ausdauer bewiesen!   ", "        Mister Quobble kann jetzt      ",
+            "             gestartet werden!         "},
+           {colour::blue, colour::black, colour::black});
   star_wait(a, 3, false);
 }
 
