@@ -15,6 +15,8 @@
 namespace plauder {
 namespace {
 
+namespace colour = platform::colour;
+
 constexpr int kAreaTop = 2;      // the break draws in rows 2-21 ...
 constexpr int kAreaBottom = 21;
 constexpr int kBarRow = 22;      // ... and on row 22
@@ -47,8 +49,8 @@ struct ChatView {
   int row = 1;
   int column = 1;
   int pending_row = 0;  // 0: not waiting after column 80
-  int foreground = 9;
-  int background = 0;
+  int foreground = kInputColour;
+  int background = colour::black;
   int window_top = 2;
   int window_bottom = 20;
 };
@@ -72,7 +74,7 @@ void rewrite_last_cell(platform::Console& con, int row) {
   const int attr = con.attr_at(row, kColumns);
   con.set_colour((attr & 0x0F) + ((attr & 0x80) ? 16 : 0), (attr >> 4) & 0x07);
   con.locate(row, kColumns);
-  con.print_text(platform::cp437_to_utf8(static_cast<std::uint8_t>(con.char_at(row, kColumns))));
+  con.print_code(static_cast<std::uint8_t>(con.char_at(row, kColumns)));
 }
 
 void restore_chat(platform::Console& con, const ChatView& view) {
@@ -88,7 +90,7 @@ void restore_chat(platform::Console& con, const ChatView& view) {
 
 void show_bar(platform::Console& con) {
   con.reset_text_window();
-  con.set_colour(1, 7);
+  con.set_colour(colour::blue, colour::light_grey);
   con.locate(kBarRow, 1);
   con.print_line(std::string(kColumns, ' '));
   con.locate(kBarRow, kBarColumn);
@@ -114,19 +116,19 @@ void raise_blocks(platform::Console& con) {
 }
 
 // White on the magenta the last block left behind, rising from the bottom.
-void raise_werbung(Plauder& p) {
-  p.con.set_colour(15);
+void raise_werbung(platform::Console& con) {
+  con.set_colour(colour::white);
   for (std::string_view row : kWerbung) {
-    p.con.locate(kAreaBottom, 1);
-    p.con.print_line(row);
+    con.locate(kAreaBottom, 1);
+    con.print_line(row);
   }
-  pause_seconds(p, 1);
+  pause_seconds(con, 1);
 }
 
 // Column by column, top to bottom; the line break after the bottom row scrolls
 // the area by one blue row, so only a triangle of the last columns remains.
 void fill_dot_field(platform::Console& con) {
-  con.set_colour(15, 1);
+  con.set_colour(colour::white, colour::blue);
   for (int x = 1; x < kColumns; ++x) {
     for (int y = kAreaTop; y <= kAreaBottom; ++y) {
       con.set_colour(random_int(con, 29, 2));
@@ -155,7 +157,7 @@ void blacken(platform::Console& con, int row, int column) {
 // Blackens the area in rounds from the outside inwards.
 void spiral_out(platform::Console& con) {
   con.reset_text_window();
-  con.set_colour(0, 0);
+  con.set_colour(colour::black, colour::black);
   int left = 1, right = kColumns, top = kAreaTop, bottom = kAreaBottom;
   for (int pass = 0; pass < 12; ++pass) {
     for (int c = left; c <= right; ++c) blacken(con, top, c);
@@ -179,10 +181,10 @@ void ad_break(Plauder& p) {
 
   show_bar(con);
   raise_blocks(con);
-  raise_werbung(p);
+  raise_werbung(p.con);
   fill_dot_field(con);
   show_advertisement(p, choose_advertisement(p));
-  pause_seconds(p, 3);
+  pause_seconds(con, 3);
   spiral_out(con);
 
   restore_chat(con, chat);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ad_break.h"
+#include "drawing.h"
 #include "line_editor.h"
 #include "maker.h"
 #include "plauder.h"
@@ -11,23 +12,9 @@
 namespace plauder {
 namespace {
 
-// One text of an advertisement: written at (row, column) in foreground on
-// background, blanks included, so it covers what the break drew there.
-struct ArtText {
-  int row;
-  int column;
-  int foreground;
-  int background;
-  std::string_view text;
-};
-
-void draw(platform::Console& con, std::span<const ArtText> art) {
-  for (const ArtText& t : art) {
-    con.set_colour(t.foreground, t.background);
-    con.locate(t.row, t.column);
-    con.print_text(t.text);
-  }
-}
+// The texts of an advertisement are written blanks included, so they cover
+// what the break drew there.
+using platform::Placed;
 
 // Screen 1: the maker's own games. Row 18 carries the web address from
 // column 22 inside the frame, padded with blanks to the frame's 60 columns.
@@ -40,7 +27,7 @@ constexpr std::string_view kAddressTail =
 
 constexpr std::string_view kGamesJingle =
     "MB MN t 150 O2 L5DP20L20CCL4D L40O0dO1dO2dO3dO4dO5dO6d<d<d<d<d<d<d";
-constexpr ArtText kGamesArt[] = {
+constexpr Placed kGamesArt[] = {
     {3, 1, 11, 1, " ┌─────────────────────────────────────────────────────────┐"},
     {4, 1, 11, 1, " │█ ∙     "},
     {4, 11, 11, 1, " █▄ ▄█                          █       "},
@@ -74,7 +61,7 @@ constexpr ArtText kGamesArt[] = {
 // Screen 2: sweets.
 constexpr std::string_view kSweetsJingle =
     "MB MN t200o0 L4 g>cc l8ece l4al3g L4a+agfgl8el3ct150";
-constexpr ArtText kSweetsArt[] = {
+constexpr Placed kSweetsArt[] = {
     {3, 1, 11, 1, "                    █▀▀▀▄"},
     {4, 1, 11, 1, "                    █    █ ▀ █▀▀█"},
     {5, 1, 11, 1, "                    █   ▄▀ █ █▀▀▀"},
@@ -102,7 +89,7 @@ constexpr ArtText kSweetsArt[] = {
 
 // Screen 3: the mail-order house (row 11 stays as the break left it).
 constexpr std::string_view kMailOrderJingle = "MB MNO1 t150 L4 fl8el3dl32cecececece";
-constexpr ArtText kMailOrderArt[] = {
+constexpr Placed kMailOrderArt[] = {
     {4, 1, 11, 1, "     ███▄      ▄███          ▄▄"},
     {5, 1, 11, 1, "     ██ ▀█▄  ▄█▀ ██          ▀▀"},
     {6, 1, 11, 1, "     ██   ▀██▀   ██  ██████  ██  ██ ▄███▄  ██████"},
@@ -120,7 +107,7 @@ constexpr ArtText kMailOrderArt[] = {
 };
 
 // Screen 4: public television (rows 7 and 16 stay as the break left them).
-constexpr ArtText kTelevisionArt[] = {
+constexpr Placed kTelevisionArt[] = {
     {3, 1, 15, 1, "   █▀▀▄      ▄   █▀▀█ █▀▀▄ █▀▄    ▀▀▀█ █▀▄  █▀▀▀"},
     {4, 1, 15, 1, "   █ ▄▀ ▄▄▄▄ ▄   █  █ █  █ █  █ U   █▀ █  █ █"},
     {5, 1, 15, 1, "   █ ▀▄ █▄▄█ █   █▀▀█ █▀█  █  █ N ▄█▀  █  █ █▀"},
@@ -142,7 +129,7 @@ constexpr std::string_view kTelevisionJingle = "MB t150O1 Mn L2 Cg l4>c<a+fl2g";
 
 // Screen 5: chocolate.
 constexpr std::string_view kChocolateJingle = "MBO2L10eedefcp10cddeegff";
-constexpr ArtText kChocolateArt[] = {
+constexpr Placed kChocolateArt[] = {
     {2, 1, 15, 1, "   ▄              ▄ ▄   "},
     {3, 1, 15, 1, "   █ ▄▄▄▄      ▄▄▄█ ▄ ███"},
     {4, 1, 15, 1, " ▄▄█ █▄▄█▄  ▄  █▄▄█ █ █▄▄"},
@@ -166,7 +153,7 @@ constexpr ArtText kChocolateArt[] = {
 };
 
 // Screen 6: chocolate with a heart (rows 4 and 5 stay as the break left them).
-constexpr ArtText kHeartChocolateArt[] = {
+constexpr Placed kHeartChocolateArt[] = {
     {6, 1, 4, 1, "                                                         ███▄███"},
     {7, 1, 4, 1, "                                                          █████"},
     {8, 1, 4, 1, "                                                           ███"},
@@ -186,7 +173,7 @@ constexpr std::string_view kHeartChocolateJingle =
 
 // Screen 7: the tonic. The slogan with a black heart over it, whose first row
 // is partly redrawn where the heart's tip cut into it ...
-constexpr ArtText kTonicSlogan[] = {
+constexpr Placed kTonicSlogan[] = {
     {3, 1, 15, 1, "  █▀▀▀▄ █▀▀█ █▀▀█ █▀▀█ █▀▀▀ █   █  █ █▀▀▀ █▀▀█ ▀▀▀█"},
     {4, 1, 15, 1, "  █   █ █  █ █▄▄█ █▄▄█ █▄▄  █   █▄▄█ █▄▄  █▄▄█ ▄▄▄█"},
     {5, 1, 15, 1, "  █   █ █  █ █    █    █    █   █  █ █    █ █  █"},
@@ -213,7 +200,7 @@ constexpr ArtText kTonicSlogan[] = {
 constexpr std::string_view kTonicBeat = "MB MS O0 L7 C";
 // ... and after a beat a red heart in front of it, shifted left; its two cells
 // that overlap the black heart sit on black.
-constexpr ArtText kTonicRedHeart[] = {
+constexpr Placed kTonicRedHeart[] = {
     {7, 1, 4, 1, "                  ▄█████▄  ▄█████"},
     {7, 34, 4, 0, "▄"},
     {8, 1, 4, 1, "                 ██████████████████"},
@@ -229,7 +216,7 @@ constexpr ArtText kTonicRedHeart[] = {
 constexpr std::string_view kTonicChime = "MSF";
 
 // Screen 8: throat lozenges, then the blowing wind.
-constexpr ArtText kLozengeArt[] = {
+constexpr Placed kLozengeArt[] = {
     {11, 4, 4, 7, "▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀"},
     {12, 4, 12, 7, " █▀▀▀▀▀  █                        █   █▀▀▀▀▀            █ "},
     {13, 4, 12, 7, " █  ▀    █                            █     ▀           █ "},
@@ -239,42 +226,42 @@ constexpr ArtText kLozengeArt[] = {
     {17, 4, 4, 7, "▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄"},
 };
 
-void show_games(Plauder& p) {
-  p.con.play_music(kGamesJingle);
-  draw(p.con, kGamesArt);
+void show_games(platform::Console& con) {
+  con.play_music(kGamesJingle);
+  platform::draw(con, kGamesArt);
 }
 
-void show_sweets(Plauder& p) {
-  p.con.play_music(kSweetsJingle);
-  draw(p.con, kSweetsArt);
+void show_sweets(platform::Console& con) {
+  con.play_music(kSweetsJingle);
+  platform::draw(con, kSweetsArt);
 }
 
-void show_mail_order(Plauder& p) {
-  p.con.play_music(kMailOrderJingle);
-  draw(p.con, kMailOrderArt);
+void show_mail_order(platform::Console& con) {
+  con.play_music(kMailOrderJingle);
+  platform::draw(con, kMailOrderArt);
 }
 
-void show_television(Plauder& p) {
-  draw(p.con, kTelevisionArt);
-  p.con.play_music(kTelevisionJingle);
+void show_television(platform::Console& con) {
+  platform::draw(con, kTelevisionArt);
+  con.play_music(kTelevisionJingle);
 }
 
-void show_chocolate(Plauder& p) {
-  p.con.play_music(kChocolateJingle);
-  draw(p.con, kChocolateArt);
+void show_chocolate(platform::Console& con) {
+  con.play_music(kChocolateJingle);
+  platform::draw(con, kChocolateArt);
 }
 
-void show_heart_chocolate(Plauder& p) {
-  draw(p.con, kHeartChocolateArt);
-  p.con.play_music(kHeartChocolateJingle);
+void show_heart_chocolate(platform::Console& con) {
+  platform::draw(con, kHeartChocolateArt);
+  con.play_music(kHeartChocolateJingle);
 }
 
-void show_tonic(Plauder& p) {
-  draw(p.con, kTonicSlogan);
-  p.con.play_music(kTonicBeat);
-  pause_seconds(p, 1);
-  draw(p.con, kTonicRedHeart);
-  p.con.play_music(kTonicChime);
+void show_tonic(platform::Console& con) {
+  platform::draw(con, kTonicSlogan);
+  con.play_music(kTonicBeat);
+  pause_seconds(con, 1);
+  platform::draw(con, kTonicRedHeart);
+  con.play_music(kTonicChime);
 }
 
 // Two close tones per step sweeping up and down twice: a whistling wind.
@@ -292,23 +279,23 @@ void blow_wind(platform::Console& con) {
   }
 }
 
-void show_lozenges(Plauder& p) {
-  draw(p.con, kLozengeArt);
-  blow_wind(p.con);
+void show_lozenges(platform::Console& con) {
+  platform::draw(con, kLozengeArt);
+  blow_wind(con);
 }
 
 }  // namespace
 
 void show_advertisement(Plauder& p, int n) {
   switch (n) {
-    case 1: show_games(p); break;
-    case 2: show_sweets(p); break;
-    case 3: show_mail_order(p); break;
-    case 4: show_television(p); break;
-    case 5: show_chocolate(p); break;
-    case 6: show_heart_chocolate(p); break;
-    case 7: show_tonic(p); break;
-    case 8: show_lozenges(p); break;
+    case 1: show_games(p.con); break;
+    case 2: show_sweets(p.con); break;
+    case 3: show_mail_order(p.con); break;
+    case 4: show_television(p.con); break;
+    case 5: show_chocolate(p.con); break;
+    case 6: show_heart_chocolate(p.con); break;
+    case 7: show_tonic(p.con); break;
+    case 8: show_lozenges(p.con); break;
     default: break;
   }
 }

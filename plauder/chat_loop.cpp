@@ -26,12 +26,12 @@ constexpr std::string_view kFarewellPhrase = "CEFG+A+BA+G+FED>";
 
 // Waits for one of the keys in `accepted` (upper-cased a-z); every other key
 // is ignored without echo.
-std::string wait_for_answer(Plauder& p, std::string_view accepted) {
+std::string wait_for_answer(platform::Console& con, std::string_view accepted) {
   while (true) {
-    const std::string key = p.con.wait_key();
+    const std::string key = con.wait_key();
     if (!key.empty() && key[0] == '\0') {
       // An extended key: its scan code follows and is no answer.
-      p.con.wait_key();
+      con.wait_key();
       continue;
     }
     const std::string upper = platform::upper_ascii(key);
@@ -39,10 +39,10 @@ std::string wait_for_answer(Plauder& p, std::string_view accepted) {
   }
 }
 
-void play_farewell_tune(Plauder& p) {
-  p.con.play_music("O0");
+void play_farewell_tune(platform::Console& con) {
+  con.play_music("O0");
   for (int length : kFarewellLengths) {
-    p.con.play_music("MS L " + std::to_string(length) + std::string(kFarewellPhrase));
+    con.play_music("MS L " + std::to_string(length) + std::string(kFarewellPhrase));
   }
 }
 
@@ -54,15 +54,15 @@ void play_farewell_tune(Plauder& p) {
 
 void chat_turn(Plauder& p) {
   platform::Console& con = p.con;
-  flush_keys(p);
-  con.set_colour(9);
+  con.flush_keys();
+  con.set_colour(kInputColour);
   con.print_line();
   const std::string chat_line = normalise_line(con.read_line(kPrompt));
   // The clock is read as soon as the line is in: an advertisement break that
   // fell due while the user typed runs here, before the reply colour is set.
   const double chat_seconds = con.elapsed_seconds() - p.chat.chat_start_time;
   con.print_line();
-  con.set_colour(11);
+  con.set_colour(kReplyColour);
   if (chat_seconds > p.chat.chat_time_limit) time_out_farewell(p);
   answer(p, classify(chat_line), chat_line);
 }
@@ -118,24 +118,24 @@ void answer(Plauder& p, ReplyGroup group, const std::string& chat_line) {
       "Ich hab da noch eine kleine Grafik, die ich immer wieder gern zeige...",
       "Ich liebe Programme, bei denen der Benutzer rausgeworfen wird...",
   };
-  print_reply(p, farewells[free_draw(p, 10) - 1]);
-  play_farewell_tune(p);
-  pause_seconds(p, 1);
+  print_reply(p.con, farewells[free_draw(p.con, static_cast<int>(farewells.size())) - 1]);
+  play_farewell_tune(p.con);
+  pause_seconds(p.con, 1);
   end_sequence(p);
 }
 
 void quit_dialog(Plauder& p) {
   platform::Console& con = p.con;
-  if (free_draw(p, 3) != 1) {
-    con.print_text(free_draw(p, 2) == 1 ? "Möchtest du dieses geniale Programm beenden? (J/N)"
+  if (free_draw(con, 3) != 1) {
+    con.print_text(free_draw(con, 2) == 1 ? "Möchtest du dieses geniale Programm beenden? (J/N)"
                                         : "Sag nicht, du willst aufhören? (J/N)");
-    if (wait_for_answer(p, "JN") == "J") end_sequence(p);
+    if (wait_for_answer(con, "JN") == "J") end_sequence(p);
     stay_reply(p);
     return;
   }
-  if (free_draw(p, 2) == 1) {
+  if (free_draw(con, 2) == 1) {
     con.print_text("Willst du etwa aufhören?!   [N]ein  [N]ö  [N]ee");
-    wait_for_answer(p, "N");
+    wait_for_answer(con, "N");
     stay_reply(p);
     return;
   }
@@ -162,7 +162,7 @@ void stay_reply(Plauder& p) {
       "Die richtige Entscheidung!",
       "Ich finde dich sehr symphatisch, " + c.first_name + "!",
   };
-  con.print_line(replies[free_draw(p, 3) - 1]);
+  con.print_line(replies[free_draw(con, static_cast<int>(replies.size())) - 1]);
 }
 
 }  // namespace plauder

@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 
+#include "drawing.h"
 #include "line_editor.h"
 #include "plauder.h"
 
@@ -13,44 +14,41 @@ namespace plauder {
 
 namespace {
 
-// One text of the picture, drawn on every row from first_row to last_row.
-struct PictureRow {
-  int first_row, last_row, column, foreground, background;
-  std::string_view text;
-};
-
-constexpr std::array<PictureRow, 9> kMonitorAndKeyboard{{
-    {4, 4, 25, 15, 0, "▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄"},
-    {5, 5, 25, 15, 7, "╔═══════════════════════════════╗"},
-    {6, 14, 25, 15, 7, "║                               ║"},
-    {15, 15, 25, 15, 7, "╚═══════════════════════════════╝"},
-    {16, 16, 26, 15, 7, "▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀"},
-    {17, 19, 24, 8, 0, "██████████████████████████████████▓"},
-    {18, 18, 27, 8, 7, "┌┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┐"},
-    {19, 20, 27, 8, 7, "├┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┤"},
-    {21, 21, 27, 8, 7, "└┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┘"},
-}};
+namespace colour = platform::colour;
+using platform::Placed;
 
 // The monitor's screen, black inside the grey frame margin.
 constexpr int kScreenTop = 6, kScreenBottom = 14;
 constexpr int kScreenLeft = 27, kScreenRight = 55;
 
-struct PictureText {
-  int row, column, foreground;
-  std::string_view text;
-};
+// The monitor with its black screen, and the keyboard in front of it.
+constexpr std::array<Placed, 10> kMonitorAndKeyboard{{
+    {4, 25, colour::white, colour::black, "▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄"},
+    {5, 25, colour::white, colour::light_grey, "╔═══════════════════════════════╗"},
+    {6, 25, colour::white, colour::light_grey, "║                               ║", 14},
+    {15, 25, colour::white, colour::light_grey, "╚═══════════════════════════════╝"},
+    {16, 26, colour::white, colour::light_grey, "▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀"},
+    {17, 24, colour::dark_grey, colour::black, "██████████████████████████████████▓", 19},
+    {18, 27, colour::dark_grey, colour::light_grey, "┌┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┐"},
+    {19, 27, colour::dark_grey, colour::light_grey, "├┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┤", 20},
+    {21, 27, colour::dark_grey, colour::light_grey, "└┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┘"},
+    {kScreenTop, kScreenLeft, colour::black, colour::black, "                             ",
+     kScreenBottom},
+}};
+static_assert(kScreenRight - kScreenLeft + 1 == 29);
 
-constexpr std::array<PictureText, 10> kClosingWords{{
-    {7, 30, 11, "Sie"},
-    {7, 34, 11, "sprachen"},
-    {7, 43, 11, "soeben"},
-    {7, 50, 11, "mit"},
-    {9, 39, 11, "einer"},
-    {11, 33, 30, "Pseudo-Intelligenz"},
-    {13, 36, 11, "von Trelmond"},
-    {21, 58, 8, "Version "},
-    {21, 66, 7, "3"},
-    {21, 67, 8, ".0"},
+// The closing words on the monitor and the version under the keyboard.
+constexpr std::array<Placed, 10> kClosingWords{{
+    {7, 30, colour::light_cyan, colour::black, "Sie"},
+    {7, 34, colour::light_cyan, colour::black, "sprachen"},
+    {7, 43, colour::light_cyan, colour::black, "soeben"},
+    {7, 50, colour::light_cyan, colour::black, "mit"},
+    {9, 39, colour::light_cyan, colour::black, "einer"},
+    {11, 33, platform::blinking(colour::yellow), colour::black, "Pseudo-Intelligenz"},
+    {13, 36, colour::light_cyan, colour::black, "von Trelmond"},
+    {21, 58, colour::dark_grey, colour::black, "Version "},
+    {21, 66, colour::light_grey, colour::black, "3"},
+    {21, 67, colour::dark_grey, colour::black, ".0"},
 }};
 
 constexpr std::string_view kJingle =
@@ -81,37 +79,19 @@ int dot_colour(int row) {
   }
 }
 
-int random_column(Plauder& p, int low, int high) {
-  return platform::random_int(p.con, high - low + 1, low);
+int random_column(platform::Console& con, int low, int high) {
+  return platform::random_int(con, high - low + 1, low);
 }
 
-void draw_picture(Plauder& p) {
-  platform::Console& con = p.con;
-  for (const PictureRow& art : kMonitorAndKeyboard) {
-    con.set_colour(art.foreground, art.background);
-    for (int row = art.first_row; row <= art.last_row; ++row) {
-      con.locate(row, art.column);
-      con.print_text(art.text);
-    }
-  }
-  con.set_colour(0, 0);
-  const std::string blanks(kScreenRight - kScreenLeft + 1, ' ');
-  for (int row = kScreenTop; row <= kScreenBottom; ++row) {
-    con.locate(row, kScreenLeft);
-    con.print_text(blanks);
-  }
-  for (const PictureText& words : kClosingWords) {
-    con.set_colour(words.foreground, 0);
-    con.locate(words.row, words.column);
-    con.print_text(words.text);
-  }
+void draw_picture(platform::Console& con) {
+  platform::draw(con, kMonitorAndKeyboard);
+  platform::draw(con, kClosingWords);
 }
 
 // One step of one dot: off its cell, one column left (re-entering from beyond
 // the right edge), and onto the new cell if that is empty black screen. Cells
 // of the words are never written, so the dots pass behind them.
-void move_dot(Plauder& p, Dot& dot) {
-  platform::Console& con = p.con;
+void move_dot(platform::Console& con, Dot& dot) {
   if (dot.column <= kScreenRight && con.char_at(dot.row, dot.column) == kDotCode) {
     con.set_colour(0, 0);
     con.locate(dot.row, dot.column);
@@ -119,7 +99,7 @@ void move_dot(Plauder& p, Dot& dot) {
   }
   con.set_colour(dot_colour(dot.row), 0);
   dot.column -= 1;
-  if (dot.column < kScreenLeft) dot.column = random_column(p, 55, 74);
+  if (dot.column < kScreenLeft) dot.column = random_column(con, 55, 74);
   if (dot.column <= kScreenRight && con.char_at(dot.row, dot.column) == kBlankCode &&
       con.attr_at(dot.row, dot.column) == 0) {
     con.locate(dot.row, dot.column);
@@ -135,24 +115,24 @@ void move_dot(Plauder& p, Dot& dot) {
   con.reset_text_window();
   con.set_colour(7, 0);
   con.clear_screen();
-  draw_picture(p);
+  draw_picture(con);
 
   con.set_colour(15, 0);
   con.play_music(kJingle);
 
   std::array<Dot, kLastDot - kFirstDot + 1> dots;
-  for (Dot& dot : dots) dot.column = random_column(p, 1, 80);
+  for (Dot& dot : dots) dot.column = random_column(con, 1, 80);
   for (int i = 0; i < kDotsPerRow; ++i) {
     dots[i].row = kScreenTop + i;
     dots[i + kDotsPerRow].row = kScreenTop + i;
   }
 
   // Keys typed during the farewell must not cut the drift short.
-  flush_keys(p);
+  con.flush_keys();
   const double start = con.elapsed_seconds();
   while (true) {
-    pause_seconds(p, 0);
-    for (Dot& dot : dots) move_dot(p, dot);
+    pause_seconds(con, 0);
+    for (Dot& dot : dots) move_dot(con, dot);
     if (!con.poll_key().empty()) break;
     if (con.elapsed_seconds() - start > kDriftSeconds) break;
   }

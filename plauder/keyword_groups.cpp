@@ -162,35 +162,35 @@ constexpr int kNameThrowsOut = 10;
 
 // Draws with pick, prints the reply and returns its number.
 int say_picked(Plauder& p, int& last_choice, Replies replies) {
-  const int r = pick(p, last_choice, static_cast<int>(replies.size()));
+  const int r = pick(p.con, last_choice, static_cast<int>(replies.size()));
   p.con.print_line(replies[r - 1]);
   return r;
 }
 
-int say_free(Plauder& p, Replies replies) {
-  const int r = free_draw(p, static_cast<int>(replies.size()));
-  p.con.print_line(replies[r - 1]);
+int say_free(platform::Console& con, Replies replies) {
+  const int r = free_draw(con, static_cast<int>(replies.size()));
+  con.print_line(replies[r - 1]);
   return r;
 }
 
 // An answer read in the prompt colour; the groups only look into it.
-std::string read_answer_field(Plauder& p) {
-  p.con.set_colour(9);
-  p.con.print_line();
-  return platform::upper_ascii(p.con.read_field("> "));
+std::string read_answer_field(platform::Console& con) {
+  con.set_colour(kInputColour);
+  con.print_line();
+  return platform::upper_ascii(con.read_field("> "));
 }
 
-void offer_music(Plauder& p) {
-  p.con.print_line();
-  p.con.set_colour(9);
-  const std::string answer = platform::upper_ascii(p.con.read_line("> "));
+void offer_music(platform::Console& con) {
+  con.print_line();
+  con.set_colour(kInputColour);
+  const std::string answer = platform::upper_ascii(con.read_line("> "));
   if (answer.find("JA") != std::string::npos) {
-    for (std::string_view music : kOfferedMusic) p.con.play_music(music);
+    for (std::string_view music : kOfferedMusic) con.play_music(music);
     return;
   }
-  p.con.set_colour(11);
-  p.con.print_line();
-  p.con.print_line("Dann eben nicht.");
+  con.set_colour(kReplyColour);
+  con.print_line();
+  con.print_line("Dann eben nicht.");
 }
 
 }  // namespace
@@ -200,10 +200,10 @@ void where_group(Plauder& p) { say_picked(p, p.replies.last.where, kWhere); }
 void can_what_group(Plauder& p) {
   const int r = say_picked(p, p.replies.last.can_what, kCanWhat);
   if (r == kCanWhatClears) {
-    pause_seconds(p, 3);
+    pause_seconds(p.con, 3);
     p.con.clear_screen();
   } else if (r == kCanWhatOffersMusic) {
-    offer_music(p);
+    offer_music(p.con);
   }
 }
 
@@ -214,7 +214,7 @@ void name_group(Plauder& p) {
   const ChatState& c = p.chat;
   int r = 0;
   do {
-    r = pick(p, s.last.name, kNameReplies);
+    r = pick(p.con, s.last.name, kNameReplies);
   } while ((r == kNameNeedsLastName && c.last_name.empty()) ||
            (r == kNameRepeats && s.name_reply_count == 0));
 
@@ -241,7 +241,7 @@ void name_group(Plauder& p) {
   if (r == kNameThrowsOut) end_sequence(p);
 }
 
-void you_are_group(Plauder& p) { say_free(p, kYouAre); }
+void you_are_group(Plauder& p) { say_free(p.con, kYouAre); }
 
 void identity_group(Plauder& p) { say_picked(p, p.replies.last.identity, kIdentity); }
 
@@ -260,8 +260,9 @@ void age_group(Plauder& p) {
 void computer_group(Plauder& p) { say_picked(p, p.replies.last.computer, kComputer); }
 
 void sex_question_group(Plauder& p) {
-  const int r = pick(p, p.replies.last.sex_question, 4);
-  const std::array<std::string, 4> replies{
+  constexpr int kSexQuestions = 4;
+  const int r = pick(p.con, p.replies.last.sex_question, kSexQuestions);
+  const std::array<std::string, kSexQuestions> replies{
       "Stellst du immer solche versauten Fragen?",
       "Gerade Du, " + p.chat.user_name + ", nimmst dieses unreine Wort in den Mund?!",
       "Regen dich solche Fragen an?",
@@ -276,12 +277,14 @@ void sex_remark_group(Plauder& p) { say_picked(p, p.replies.last.sex_remark, kSe
 // greeting is rebuked.
 void greeting_group(Plauder& p) {
   ReplyState& s = p.replies;
-  int r = pick(p, s.last.greeting, 5);
-  if (s.greeted) r = free_draw(p, 5) + 5;
+  // Five welcomes (the first four by name), then five rebukes.
+  constexpr int kWelcomes = 5, kRebukes = 5, kWelcomesByName = 4;
+  int r = pick(p.con, s.last.greeting, kWelcomes);
+  if (s.greeted) r = free_draw(p.con, kRebukes) + kWelcomes;
   s.last.greeting = r;
 
   const std::string& first = p.chat.first_name;
-  const std::array<std::string, 10> replies{
+  const std::array<std::string, kWelcomes + kRebukes> replies{
       "Grüße Dich, " + first + "!",
       "Hallo, " + first + "!",
       "Wie geht's, " + first + "?",
@@ -294,33 +297,33 @@ void greeting_group(Plauder& p) {
       "Wie oft willst du mich denn noch grüßen?!",
   };
   p.con.print_line(replies[r - 1]);
-  if (r <= 4) s.greeted = true;
+  if (r <= kWelcomesByName) s.greeted = true;
 }
 
 void how_are_you_group(Plauder& p) {
-  if (pick(p, p.replies.last.how_are_you, 2) == 2) {
+  if (pick(p.con, p.replies.last.how_are_you, 2) == 2) {
     p.con.print_line("Ich kann nicht klagen. Danke der Nachfrage, " + p.chat.first_name + "!");
     return;
   }
   p.con.print_line("Ganz gut. Und selbst?");
-  const std::string answer = read_answer_field(p);
-  p.con.set_colour(11);
+  const std::string answer = read_answer_field(p.con);
+  p.con.set_colour(kReplyColour);
   p.con.print_line();
   if (answer.find("GUT") == std::string::npos) return;
   static constexpr std::array<std::string_view, 2> kGlad{
       "Dann wir sind wir beide ja zufrieden!",
       "Ich freue mich, wenn's anderen so toll geht!",
   };
-  say_free(p, kGlad);
+  say_free(p.con, kGlad);
 }
 
 void would_you_group(Plauder& p) { say_picked(p, p.replies.last.would_you, kWouldYou); }
 
 void want_group(Plauder& p) {
-  if (say_free(p, kWant) != kWantAsksBack) return;
-  read_answer_field(p);
+  if (say_free(p.con, kWant) != kWantAsksBack) return;
+  read_answer_field(p.con);
   p.con.print_line();
-  p.con.set_colour(11);
+  p.con.set_colour(kReplyColour);
   p.con.print_line("Das ist beunruhigend!");
 }
 

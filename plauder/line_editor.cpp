@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "plauder.h"
 #include "text.h"
 
 namespace plauder {
@@ -36,12 +35,11 @@ std::string next_key(platform::Console& con) {
 
 }  // namespace
 
-std::string input_field(Plauder& p, int column, int row, int max_length, int foreground,
-                        int background) {
-  platform::Console& con = p.con;
+std::string input_field(platform::Console& con, int column, int row, int max_length,
+                        int foreground, int background) {
   const auto max = static_cast<std::size_t>(max_length);
   std::string text;
-  flush_keys(p);
+  con.flush_keys();
   con.set_colour(foreground, background);
   con.locate(row, column);
   con.print_line("_");
@@ -77,12 +75,10 @@ std::string input_field(Plauder& p, int column, int row, int max_length, int for
   return text;
 }
 
-void pause_seconds(Plauder& p, int seconds) {
-  const double start = p.con.elapsed_seconds();
-  while (p.con.elapsed_seconds() <= start + seconds) {
+void pause_seconds(platform::Console& con, int seconds) {
+  const double start = con.elapsed_seconds();
+  while (con.elapsed_seconds() <= start + seconds) {
   }
 }
-
-void flush_keys(Plauder& p) { p.con.flush_keys(); }
 
 }  // namespace plauder

@@ -37,7 +37,7 @@ FieldRun run_field(const std::vector<std::string>& keys, std::string_view type_a
   Plauder p(con);
   FieldRun run;
   const auto exit = platform::run_virtual([&] {
-    run.text = input_field(p, 17, 4, 60, 15, 1);
+    run.text = input_field(p.con, 17, 4, 60, 15, 1);
     con.end_program();
   });
   EXPECT_EQ(exit.kind, platform::VirtualExit::Kind::ended);
@@ -130,7 +130,7 @@ TEST(InputFieldScreen, CursorMarkFollowsTheTextAndLeavesAFullField) {
   dev.set_time_limit(5);
   platform::Console con(dev);
   Plauder p(con);
-  auto exit = platform::run_virtual([&] { input_field(p, 17, 4, 60, 15, 1); });
+  auto exit = platform::run_virtual([&] { input_field(p.con, 17, 4, 60, 15, 1); });
   EXPECT_EQ(exit.kind, platform::VirtualExit::Kind::time_limit);
   EXPECT_EQ(field_cells(platform::row_text(con, 4)), padded(k60.substr(0, 59) + "_"));
   EXPECT_EQ(con.attr_at(4, 76), 0x1F);
@@ -151,7 +151,7 @@ TEST(InputFieldScreen, ShowsTheMarkOnAnEmptyFieldAfterBackspace) {
   dev.set_time_limit(5);
   platform::Console con(dev);
   Plauder p(con);
-  platform::run_virtual([&] { input_field(p, 17, 4, 60, 15, 1); });
+  platform::run_virtual([&] { input_field(p.con, 17, 4, 60, 15, 1); });
   EXPECT_EQ(field_cells(platform::row_text(con, 4)), padded("_"));
 }
 
@@ -162,7 +162,7 @@ TEST(PauseSeconds, ZeroWaitsForTheNextClockTick) {
   double before = 0, after = 0;
   platform::run_virtual([&] {
     before = dev.now_seconds();
-    pause_seconds(p, 0);
+    pause_seconds(p.con, 0);
     after = dev.now_seconds();
     con.end_program();
   });
@@ -177,7 +177,7 @@ TEST(PauseSeconds, LastsBetweenNAndOneTickMore) {
     double start = 0, end = 0;
     platform::run_virtual([&] {
       start = dev.now_seconds();
-      pause_seconds(p, seconds);
+      pause_seconds(p.con, seconds);
       end = dev.now_seconds();
       con.end_program();
     });
@@ -196,10 +196,10 @@ TEST(PauseSeconds, RightAfterAnotherPauseOrAToneLastsOnlyItsOwnLength) {
       Plauder p(con);
       double start = 0, end = 0;
       platform::run_virtual([&] {
-        pause_seconds(p, 0);
+        pause_seconds(p.con, 0);
         if (tone_between) con.play_tone(1200, 0.1);
         start = dev.now_seconds();
-        pause_seconds(p, seconds);
+        pause_seconds(p.con, seconds);
         end = dev.now_seconds();
         con.end_program();
       });
@@ -219,7 +219,7 @@ TEST(PauseSeconds, LeavesKeysWaitingAndServicesTheTimer) {
   platform::run_virtual([&] {
     con.every_seconds(1, [&] { ++ticks; });
     con.timer_on();
-    pause_seconds(p, 3);
+    pause_seconds(p.con, 3);
     key = con.poll_key();
     con.end_program();
   });
@@ -236,7 +236,7 @@ TEST(FlushKeys, DiscardsWhatIsWaitingOnly) {
   Plauder p(con);
   std::string first, later;
   platform::run_virtual([&] {
-    flush_keys(p);
+    p.con.flush_keys();
     first = con.poll_key();
     later = con.wait_key();
     con.end_program();

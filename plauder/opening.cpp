@@ -4,13 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "drawing.h"
 #include "plauder.h"
 #include "text.h"
 
 namespace plauder {
 namespace {
 
-constexpr int kBlue = 1, kLightBlue = 9, kLightCyan = 11, kWhite = 15;
+namespace colour = platform::colour;
 
 // The name field inside the frame of rows 3-5.
 constexpr int kFieldColumn = 17, kFieldRow = 4, kFieldLength = 60;
@@ -25,38 +26,32 @@ constexpr std::array<std::string_view, 3> kGreetingLines{
 
 void prepare_screen(platform::Console& con) {
   con.set_text_mode();
-  con.set_colour(platform::keep, 0);
+  con.set_colour(platform::keep, colour::black);
   con.clear_screen();
 }
 
-std::string repeat(std::string_view piece, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += piece;
-  return text;
-}
+// The frame of the name prompt, light blue on blue, rows 3-5.
+constexpr std::array<platform::Placed, 4> kNameFrame{{
+    {3, 3, colour::light_blue, colour::blue,
+     "┌──────────────────────────────────────────────────────────────────────────┐"},
+    {4, 3, colour::light_blue, colour::blue,
+     "│                                                                          │"},
+    {5, 3, colour::light_blue, colour::blue,
+     "└──────────────────────────────────────────────────────────────────────────┘"},
+    {4, 5, colour::light_cyan, colour::blue, "Dein Name >"},
+}};
 
-void draw_name_frame(platform::Console& con) {
-  con.set_colour(kLightBlue, kBlue);
-  con.locate(3, 3);
-  con.print_line("┌" + repeat("─", 74) + "┐");
-  con.locate(4, 3);
-  con.print_line("│" + std::string(74, ' ') + "│");
-  con.locate(5, 3);
-  con.print_line("└" + repeat("─", 74) + "┘");
-  con.set_colour(kLightCyan);
-  con.locate(4, 5);
-  con.print_line("Dein Name >");
-}
+void draw_name_frame(platform::Console& con) { platform::draw(con, kNameFrame); }
 
 std::string read_name(Plauder& p) {
   return platform::trim_blanks(
-      input_field(p, kFieldColumn, kFieldRow, kFieldLength, kWhite, kBlue));
+      input_field(p.con, kFieldColumn, kFieldRow, kFieldLength, colour::white, colour::blue));
 }
 
 // Blanks the whole field, cursor mark included, so nothing of the first name
 // stays beside the second one.
 void wipe_name_field(platform::Console& con) {
-  con.set_colour(platform::keep, kBlue);
+  con.set_colour(platform::keep, colour::blue);
   con.locate(kFieldRow, kFieldColumn);
   con.print_line(std::string(kFieldLength + 1, ' '));
 }
@@ -74,7 +69,7 @@ void split_name(ChatState& chat) {
 
 void greet(Plauder& p) {
   platform::Console& con = p.con;
-  con.set_colour(kLightCyan, 0);
+  con.set_colour(kReplyColour, colour::black);
   con.locate(7);
   con.print_text("   Hallo, ");
   con.print_text(p.chat.first_name);
@@ -99,7 +94,7 @@ void start_chat(Plauder& p) {
   draw_name_frame(con);
   p.chat.user_name = read_name(p);
   if (platform::upper_ascii(p.chat.user_name) == kHiddenName) {
-    fade_with_melody(p);
+    fade_with_melody(con);
     wipe_name_field(con);
     p.chat.user_name = read_name(p);  // a second KLAVIO is just the name
   }
@@ -109,7 +104,7 @@ void start_chat(Plauder& p) {
   start_chat_clock(p);
   con.every_seconds(60, [&p] { ad_break(p); });
   con.timer_on();
-  flush_keys(p);
+  con.flush_keys();
   chat_loop(p);
 }
 

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "console.h"
+
 namespace plauder {
 
 struct Plauder;
@@ -19,6 +21,6 @@ struct ChatState {
 [[noreturn]] void start_chat(Plauder& p);
 
 // The palette fade with melody that the name KLAVIO starts.
-void fade_with_melody(Plauder& p);
+void fade_with_melody(platform::Console& con);
 
 }  // namespace plauder

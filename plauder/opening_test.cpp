@@ -194,7 +194,7 @@ TEST(FadeWithMelody, FadesToBlackPlaysAndComesBack) {
 
   // Halfway, during the two-second pause, attributes 1-15 show black.
   dev.set_time_limit(5);
-  EXPECT_EQ(platform::run_virtual([&] { fade_with_melody(p); }).kind,
+  EXPECT_EQ(platform::run_virtual([&] { fade_with_melody(con); }).kind,
             VirtualExit::Kind::time_limit);
   platform::Palette black{};
   EXPECT_EQ(con.screen().palette, black);
@@ -212,7 +212,7 @@ TEST(FadeWithMelody, TakesNineSweepsAndTwoSecondsAndLeavesTheScreenAlone) {
   double start = 0, end = 0;
   platform::run_virtual([&] {
     start = dev.now_seconds();
-    fade_with_melody(p);
+    fade_with_melody(con);
     end = dev.now_seconds();
     con.end_program();
   });

@@ -13,9 +13,15 @@
 #include "opening.h"
 #include "reply_groups.h"
 #include "title_screen.h"
+#include "colours.h"
 #include "console.h"
 
 namespace plauder {
+
+// The chat's colours, all on black: Mister Quobble's replies, and the user's
+// prompt and typing.
+inline constexpr int kReplyColour = platform::colour::light_cyan;
+inline constexpr int kInputColour = platform::colour::light_blue;
 
 struct Plauder {
   explicit Plauder(platform::Console& console) : con(console) {}

@@ -16,17 +16,24 @@ namespace plauder {
 
 namespace {
 
+namespace colour = platform::colour;
+
+// The empty-line replies, and the ones that do more than print.
+constexpr int kEmptyReplies = 26;
 constexpr int kFormatGagReply = 10;
+constexpr int kCrashWarningReply = 20;  // beeps after its line
 
-// The typing of "format c:" at the fake prompt: column, piece.
-struct TypedPiece {
-  int column;
-  std::string_view text;
-};
-constexpr std::array<TypedPiece, 8> kFormatCommand{{
-    {5, "f_"}, {6, "o_"}, {7, "r_"}, {8, "m_"}, {9, "a_"}, {10, "t_"}, {11, " _"}, {12, "c_"},
-}};
+// The fallback replies that do more than print: a question passed on to the
+// operating system takes a second, the disk error beeps.
+constexpr int kPassedOnQuestion = 5;
+constexpr int kDiskErrorStatement = 4;
 
+constexpr int kOneWordReplies = 4;
+
+// "format c" typed at the fake prompt from column 5, one character a tick,
+// each followed by the cursor mark.
+constexpr std::string_view kFormatCommand = "format c";
+constexpr int kFormatColumn = 5;
 
 constexpr std::array<std::string_view, 10> kYesReplies{
     "Ja, ja! Ja ja ja, ja?",
@@ -61,7 +68,7 @@ constexpr std::array<std::string_view, 3> kNoPraise{
 // The follow-up answer, read in the prompt colour; true when its first
 // characters, upper-cased, are `word`.
 bool answer_begins_with(Plauder& p, std::string_view word) {
-  p.con.set_colour(9);
+  p.con.set_colour(kInputColour);
   p.con.print_line();
   const std::string answer = platform::upper_ascii(p.con.read_field("> "));
   return answer.compare(0, word.size(), word) == 0;
@@ -70,7 +77,7 @@ bool answer_begins_with(Plauder& p, std::string_view word) {
 // The two follow-ups that throw the user out for insisting.
 [[noreturn]] void throw_out(Plauder& p, std::string_view farewell) {
   p.con.print_line(farewell);
-  pause_seconds(p, 3);
+  pause_seconds(p.con, 3);
   p.con.reset_palette();
   end_sequence(p);
 }
@@ -83,53 +90,51 @@ void format_gag(Plauder& p, std::string_view opening) {
   p.replies.format_gag_shown = true;
   con.print_line(opening);
   con.print_line();
-  con.set_colour(31);
+  con.set_colour(platform::blinking(colour::white));
   con.print_text("_");
-  pause_seconds(p, 3);
+  pause_seconds(con, 3);
 
   con.locate(platform::keep, 1);
-  con.set_colour(7);
+  con.set_colour(colour::light_grey);
   con.print_text("C:\\>");
-  con.set_colour(23);
+  con.set_colour(platform::blinking(colour::light_grey));
   con.print_text("_");
-  pause_seconds(p, 2);
+  pause_seconds(con, 2);
 
-  con.set_colour(7);
-  for (const TypedPiece& piece : kFormatCommand) {
-    con.locate(platform::keep, piece.column);
-    con.print_text(piece.text);
-    pause_seconds(p, 0);
+  con.set_colour(colour::light_grey);
+  for (std::size_t i = 0; i < kFormatCommand.size(); ++i) {
+    con.locate(platform::keep, kFormatColumn + static_cast<int>(i));
+    con.print_text(std::string(1, kFormatCommand[i]) + "_");
+    pause_seconds(con, 0);
   }
-  con.locate(platform::keep, 13);
+  con.locate(platform::keep, kFormatColumn + static_cast<int>(kFormatCommand.size()));
   con.print_text(":");
-  con.set_colour(23);
+  con.set_colour(platform::blinking(colour::light_grey));
   con.print_text("_");
-  pause_seconds(p, 5);
+  pause_seconds(con, 5);
 
-  con.set_colour(11);
+  con.set_colour(kReplyColour);
   con.print_line("  ...soll ICH JETZT auch mal ENTER drücken???");
-  pause_seconds(p, 3);
+  pause_seconds(con, 3);
   con.timer_on();
 }
 
 }  // namespace
 
-int free_draw(Plauder& p, int n) {
-  return platform::random_int(p.con, n, 1);
-}
+int free_draw(platform::Console& con, int n) { return platform::random_int(con, n, 1); }
 
-int pick(Plauder& p, int& last_choice, int n) {
-  int r = free_draw(p, n);
-  while (r == last_choice) r = free_draw(p, n);
+int pick(platform::Console& con, int& last_choice, int n) {
+  int r = free_draw(con, n);
+  while (r == last_choice) r = free_draw(con, n);
   last_choice = r;
   return r;
 }
 
-void print_reply(Plauder& p, std::string_view reply) {
+void print_reply(platform::Console& con, std::string_view reply) {
   std::size_t start = 0;
   while (true) {
     const std::size_t end = reply.find('\n', start);
-    p.con.print_line(reply.substr(start, end - start));
+    con.print_line(reply.substr(start, end - start));
     if (end == std::string_view::npos) return;
     start = end + 1;
   }
@@ -140,13 +145,13 @@ void empty_group(Plauder& p) {
   s.empty_count += 1;
   int r = 0;
   while (true) {
-    r = free_draw(p, 26);
+    r = free_draw(p.con, kEmptyReplies);
     if (r == kFormatGagReply ? !s.format_gag_shown : r != s.last.empty) break;
   }
   s.last.empty = r;
 
   const std::string& first = p.chat.first_name;
-  const std::array<std::string, 26> replies{
+  const std::array<std::string, kEmptyReplies> replies{
       "Sprich mit mir, " + first + "!",
       "Spiele nicht mit ENTER, sondern sprich!",
       "ENTER drücken kann jeder!",
@@ -180,36 +185,36 @@ void empty_group(Plauder& p) {
     format_gag(p, replies[r - 1]);
     return;
   }
-  print_reply(p, replies[r - 1]);
-  if (r == 20) p.con.beep();
+  print_reply(p.con, replies[r - 1]);
+  if (r == kCrashWarningReply) p.con.beep();
 }
 
 void yes_group(Plauder& p) {
-  const int r = pick(p, p.replies.last.yes, 10);
+  const int r = pick(p.con, p.replies.last.yes, static_cast<int>(kYesReplies.size()));
   p.con.print_line(kYesReplies[r - 1]);
   if (r != kYesFollowUp) return;
 
   const bool insists = answer_begins_with(p, "JA");
   p.con.print_line();
-  p.con.set_colour(11);
+  p.con.set_colour(kReplyColour);
   if (insists) throw_out(p, "Tut mir leid, aber ich lasse mich nicht für dumm verkaufen!");
   p.con.print_line("Da hast du aber Glück gehabt...!");
 }
 
 void no_group(Plauder& p) {
-  const int r = pick(p, p.replies.last.no, 6);
+  const int r = pick(p.con, p.replies.last.no, static_cast<int>(kNoReplies.size()));
   p.con.print_line(kNoReplies[r - 1]);
   if (r != kNoFollowUp) return;
 
   const bool insists = answer_begins_with(p, "NEIN");
-  p.con.set_colour(11);
+  p.con.set_colour(kReplyColour);
   if (insists) throw_out(p, "Das reicht, ich lasse mich nicht für dumm verkaufen!");
-  p.con.print_line(kNoPraise[free_draw(p, 3) - 1]);
+  p.con.print_line(kNoPraise[free_draw(p.con, static_cast<int>(kNoPraise.size())) - 1]);
 }
 
 void one_word_group(Plauder& p, const std::string& chat_line) {
-  const int r = pick(p, p.replies.last.one_word_or_goodbye, 4);
-  const std::array<std::string, 4> replies{
+  const int r = pick(p.con, p.replies.last.one_word_or_goodbye, kOneWordReplies);
+  const std::array<std::string, kOneWordReplies> replies{
       "abcdefghijklmnopqrstuvwxyzäöü",
       "»" + chat_line + "« ist alles, was Dir einfällt?!",
       "WED TGGF GFGF, TZTZ GHHH, HHGHGA!",
@@ -271,14 +276,14 @@ void fallback_group(Plauder& p, const std::string& chat_line) {
   };
 
   if (chat_line.find('?') != std::string::npos) {
-    const int r = pick(p, p.replies.last.fallback, 16);
+    const int r = pick(p.con, p.replies.last.fallback, static_cast<int>(questions.size()));
     p.con.print_line(questions[r - 1]);
-    if (r == 5) pause_seconds(p, 1);
+    if (r == kPassedOnQuestion) pause_seconds(p.con, 1);
     return;
   }
-  const int r = pick(p, p.replies.last.fallback, 24);
-  print_reply(p, statements[r - 1]);
-  if (r == 4) p.con.beep();
+  const int r = pick(p.con, p.replies.last.fallback, static_cast<int>(statements.size()));
+  print_reply(p.con, statements[r - 1]);
+  if (r == kDiskErrorStatement) p.con.beep();
 }
 
 }  // namespace plauder

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "console.h"
+
 namespace plauder {
 
 struct Plauder;
@@ -46,11 +48,11 @@ struct ReplyState {
 };
 
 // A random reply 1..n that differs from `last_choice`, which it then becomes.
-int pick(Plauder& p, int& last_choice, int n);
+int pick(platform::Console& con, int& last_choice, int n);
 // A random reply 1..n with no repeat rule.
-int free_draw(Plauder& p, int n);
+int free_draw(platform::Console& con, int n);
 // Prints a reply, one print_line per line ("\n" separates them).
-void print_reply(Plauder& p, std::string_view reply);
+void print_reply(platform::Console& con, std::string_view reply);
 
 // The groups that answer a line by its form.
 void empty_group(Plauder& p);

@@ -21,7 +21,7 @@ TEST_F(ChatTest, PickRedrawsTheGroupsPreviousReply) {
   // 3, then 3 refused and 1, then 1 and 1 refused and 2.
   script({draw(3, 4), draw(3, 4), draw(1, 4), draw(1, 4), draw(1, 4), draw(2, 4)});
   run([&] {
-    for (int i = 0; i < 3; ++i) picks.push_back(pick(p, last, 4));
+    for (int i = 0; i < 3; ++i) picks.push_back(pick(p.con, last, 4));
   });
   EXPECT_EQ(picks, (std::vector<int>{3, 1, 2}));
   EXPECT_EQ(last, 2);
@@ -108,7 +108,7 @@ TEST_F(ChatTest, FormatGagHoldsTheAdvertisementBreakBack) {
     gag_start = con.elapsed_seconds();
     empty_group(p);
     gag_end = con.elapsed_seconds();
-    pause_seconds(p, 0);
+    pause_seconds(p.con, 0);
   });
   EXPECT_GE(gag_end - gag_start, 13);
   // Held back for the whole gag, the break due meanwhile comes right after.

@@ -3,8 +3,14 @@
 
 #include "title_art.h"
 
+#include "colours.h"
+#include "text.h"
+
 namespace plauder::title_art {
 namespace {
+
+constexpr int kFaceColour = platform::colour::cyan;
+constexpr int kFaceBackground = platform::colour::blue;
 
 // MISTER in box-drawing letters with the version box at the right.
 const std::array<std::string_view, kBoxLetterRows> kBoxRows{
@@ -53,22 +59,26 @@ const std::vector<std::string> kBlockE{
 }  // namespace
 
 const std::array<LogoLetter, 6>& box_letters() {
-  static const std::array<LogoLetter, 6> letters{{
-      {1, 1, 0,
-       {"┌────────┐┌───────┐", "│  ┌──┐  ││  ┌─┐  │", "│  │  │  ││  │ │  │", "│  │  │  └┘  │ │  │",
-        "│  │  └──────┘ │  │", "│  │           │  │", "└──┘           └──┘"}},
-      {20, 1, 1, {"┌──┐", "│  │", "│  │", "│  │", "│  │", "│  │", "└──┘"}},
-      {24, 1, 2,
-       {"┌───────┐", "│  ┌────┘", "│  └────┐", "└────┐  │", "     │  │", "┌────┘  │", "└───────┘"}},
-      {33, 1, 3,
-       {"┌──────────┐", "└───┐  ┌───┘", "    │  │    ", "    │  │    ", "    │  │    ",
-        "    │  │    ", "    └──┘    "}},
-      {45, 1, 4,
-       {"┌───────┐", "│  ┌────┘", "│  └───┐ ", "│  ┌───┘ ", "│  │     ", "│  └────┐", "└───────┘"}},
-      {54, 1, 5,
-       {"┌────────┐", "│  ┌──┐  │", "│  └──┘  │", "│  ┌─┐  ┌┘", "│  │ │  │", "│  │ │  └─┐",
-        "└──┘ └────┘"}},
-  }};
+  // Each letter reaches to the column before the next one; R, the last one,
+  // is 11 columns wide, up to the version box.
+  struct Extent {
+    int column, width, first_counter;
+  };
+  static constexpr std::array<Extent, 6> kExtents{{
+      {1, 19, 0}, {20, 4, 1}, {24, 9, 2}, {33, 12, 3}, {45, 9, 4}, {54, 11, 5}}};
+  static const std::array<LogoLetter, 6> letters = [] {
+    std::array<LogoLetter, 6> built;
+    for (std::size_t i = 0; i < built.size(); ++i) {
+      const Extent& e = kExtents[i];
+      built[i] = {e.column, 1, e.first_counter, {}};
+      for (std::string_view row : kBoxRows) {
+        const std::string cells = platform::utf8_to_cp437(row);
+        built[i].pieces.push_back(platform::cp437_string_to_utf8(
+            cells.substr(static_cast<std::size_t>(e.column - 1), static_cast<std::size_t>(e.width))));
+      }
+    }
+    return built;
+  }();
   return letters;
 }
 
@@ -102,48 +112,46 @@ const std::array<std::string, kLogoRowCount>& logo_rows() {
   return rows;
 }
 
-const std::array<ArtRow, 20> kFace{{
-    {2, 18, "                                         "},
-    {3, 17, "                                           "},
-    {4, 16, "         ▓▓▓▓                  ▓▓▓▓          "},
-    {5, 16, "     ░░░▒▒▒                        ▒▒▒░░░     "},
-    {6, 16, "      ▄▄▄▄▄▄▄▄    ▀▄      ▄▀    ▄▄▄▄▄▄▄▄      "},
-    {7, 16, "     █   ██   ▀▄    █    █    ▄▀   ██   █     "},
-    {8, 16, "      ▀▄▄▄▄▄▄▄▄▀    █    █    ▀▄▄▄▄▄▄▄▄▀      "},
-    {9, 16, "                    █    █                   "},
-    {10, 17, "                   █    █                   "},
-    {11, 17, "                   █    █                  "},
-    {12, 17, "                  █      █                 "},
-    {13, 17, "                ▄▀        ▀▄              "},
-    {14, 18, "               ▀▄        ▄▀              "},
-    {15, 19, "                ▀▀▄▄▄▄▀▀                "},
-    {16, 20, "                                      "},
-    {17, 21, "        ▄▄▄▄▄▄▄▄▄  ▄▄▄▄▄▄▄▄▄         "},
-    {18, 22, "        ▀▄      ▀▀      ▄▀        "},
-    {19, 23, "         ▀▀▄▄▄▄▄▄▄▄▄▄▀▀        "},
-    {20, 25, "                            "},
-    {21, 27, "                        "},
+const std::array<platform::Placed, 20> kFace{{
+    {2, 18, kFaceColour, kFaceBackground, "                                         "},
+    {3, 17, kFaceColour, kFaceBackground, "                                           "},
+    {4, 16, kFaceColour, kFaceBackground, "         ▓▓▓▓                  ▓▓▓▓          "},
+    {5, 16, kFaceColour, kFaceBackground, "     ░░░▒▒▒                        ▒▒▒░░░     "},
+    {6, 16, kFaceColour, kFaceBackground, "      ▄▄▄▄▄▄▄▄    ▀▄      ▄▀    ▄▄▄▄▄▄▄▄      "},
+    {7, 16, kFaceColour, kFaceBackground, "     █   ██   ▀▄    █    █    ▄▀   ██   █     "},
+    {8, 16, kFaceColour, kFaceBackground, "      ▀▄▄▄▄▄▄▄▄▀    █    █    ▀▄▄▄▄▄▄▄▄▀      "},
+    {9, 16, kFaceColour, kFaceBackground, "                    █    █                   "},
+    {10, 17, kFaceColour, kFaceBackground, "                   █    █                   "},
+    {11, 17, kFaceColour, kFaceBackground, "                   █    █                  "},
+    {12, 17, kFaceColour, kFaceBackground, "                  █      █                 "},
+    {13, 17, kFaceColour, kFaceBackground, "                ▄▀        ▀▄              "},
+    {14, 18, kFaceColour, kFaceBackground, "               ▀▄        ▄▀              "},
+    {15, 19, kFaceColour, kFaceBackground, "                ▀▀▄▄▄▄▀▀                "},
+    {16, 20, kFaceColour, kFaceBackground, "                                      "},
+    {17, 21, kFaceColour, kFaceBackground, "        ▄▄▄▄▄▄▄▄▄  ▄▄▄▄▄▄▄▄▄         "},
+    {18, 22, kFaceColour, kFaceBackground, "        ▀▄      ▀▀      ▄▀        "},
+    {19, 23, kFaceColour, kFaceBackground, "         ▀▀▄▄▄▄▄▄▄▄▄▄▀▀        "},
+    {20, 25, kFaceColour, kFaceBackground, "                            "},
+    {21, 27, kFaceColour, kFaceBackground, "                        "},
 }};
 
-const std::array<ArtRow, 4> kMouth{{
-    {16, 20, "                                      "},
-    {17, 21, "        ▄▄▄▄▄▄▄▄▄  ▄▄▄▄▄▄▄▄▄         "},
-    {18, 22, "        ▀▄      ▀▀      ▄▀        "},
-    {19, 23, "         ▀▀▄▄▄▄▄▄▄▄▄▄▀▀        "},
+std::span<const platform::Placed> mouth() {
+  constexpr std::size_t kFirstMouthRow = 16 - 2;  // the face starts on row 2
+  return std::span<const platform::Placed>(kFace).subspan(kFirstMouthRow, 4);
+}
+
+const std::array<platform::Placed, 4> kGrin{{
+    {16, 29, kFaceColour, kFaceBackground, "▄▄                ▄▄ "},
+    {17, 29, kFaceColour, kFaceBackground, "▀▄▀▄▄▄        ▄▄▄▀▄▀ "},
+    {18, 29, kFaceColour, kFaceBackground, "  ▀▄  ▀▀▀▀▀▀▀▀  ▄▀ "},
+    {19, 29, kFaceColour, kFaceBackground, "    ▀▄▄▄▄▄▄▄▄▄▄▀ "},
 }};
 
-const std::array<ArtRow, 4> kGrin{{
-    {16, 29, "▄▄                ▄▄ "},
-    {17, 29, "▀▄▀▄▄▄        ▄▄▄▀▄▀ "},
-    {18, 29, "  ▀▄  ▀▀▀▀▀▀▀▀  ▄▀ "},
-    {19, 29, "    ▀▄▄▄▄▄▄▄▄▄▄▀ "},
-}};
-
-const std::array<ArtRow, 4> kOpenMouth{{
-    {17, 28, "      ▄▄▄▀▀▀▀▄▄▄     "},
-    {18, 28, "     ▀▄  ▄▀▀▄  ▄▀    "},
-    {19, 28, "      ▀▄▄ ▀▀ ▄▄▀     "},
-    {20, 28, "         ▀▀▀▀        "},
+const std::array<platform::Placed, 4> kOpenMouth{{
+    {17, 28, kFaceColour, kFaceBackground, "      ▄▄▄▀▀▀▀▄▄▄     "},
+    {18, 28, kFaceColour, kFaceBackground, "     ▀▄  ▄▀▀▄  ▄▀    "},
+    {19, 28, kFaceColour, kFaceBackground, "      ▀▄▄ ▀▀ ▄▄▀     "},
+    {20, 28, kFaceColour, kFaceBackground, "         ▀▀▀▀        "},
 }};
 
 const std::array<std::string_view, 5> kWebPrefixes{

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "drawing.h"
 
 namespace plauder::title_art {
 
@@ -28,7 +31,8 @@ inline constexpr int kBlockLetterRows = 15;  // QUOBBLE on rows 8-22
 const std::array<std::string, kLogoRowCount>& logo_rows();
 
 // A letter of the logo as the colour animation redraws it: its pieces go one
-// below the other from `first_row` on, each starting at `column`.
+// below the other from `first_row` on, each starting at `column`. The pieces
+// are slices of the logo rows.
 struct LogoLetter {
   int column;
   int first_row;
@@ -41,20 +45,13 @@ const std::array<LogoLetter, 6>& box_letters();
 // Q, U, O, B, B, L, E (left to right).
 const std::array<LogoLetter, 7>& block_letters();
 
-// A text drawn at a fixed screen position.
-struct ArtRow {
-  int row;
-  int column;
-  std::string_view text;
-};
-
-// The character's face, screen rows 2-21 (rows 16-19 are the closed mouth).
-extern const std::array<ArtRow, 20> kFace;
+// The character's face, screen rows 2-21, cyan on blue.
+extern const std::array<platform::Placed, 20> kFace;
 // The closed mouth alone: the face's rows 16-19.
-extern const std::array<ArtRow, 4> kMouth;
+std::span<const platform::Placed> mouth();
 // The grin over rows 16-19 and the open mouth over rows 17-20.
-extern const std::array<ArtRow, 4> kGrin;
-extern const std::array<ArtRow, 4> kOpenMouth;
+extern const std::array<platform::Placed, 4> kGrin;
+extern const std::array<platform::Placed, 4> kOpenMouth;
 
 // The web line is one of these, a blank and the maker's web address.
 extern const std::array<std::string_view, 5> kWebPrefixes;

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "drawing.h"
 #include "maker.h"
 #include "plauder.h"
 #include "text.h"
@@ -13,30 +14,15 @@
 namespace plauder {
 namespace {
 
-using title_art::ArtRow;
+using platform::draw;
+using platform::print_at;
+using platform::print_centred;
 using title_art::LogoLetter;
 
-constexpr int kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6,
-              kLightGrey = 7, kDarkGrey = 8, kWhite = 15;
+namespace colour = platform::colour;
 
 // The pace of the logo's build-in sweep: one diagonal of cells per frame.
 constexpr double kBuildInFrameSeconds = 0.006;
-
-void draw(platform::Console& con, std::span<const ArtRow> rows) {
-  for (const ArtRow& row : rows) {
-    con.locate(row.row, row.column);
-    con.print_text(row.text);
-  }
-}
-
-void print_at(platform::Console& con, int row, int column, std::string_view text) {
-  con.locate(row, column);
-  con.print_text(text);
-}
-
-void print_centred(platform::Console& con, int row, std::string_view text) {
-  print_at(con, row, platform::centred_column(platform::text_length(text)), text);
-}
 
 // The colour counters of the thirteen logo letters.
 struct LetterColours {
@@ -73,7 +59,7 @@ void recolour_right_to_left(platform::Console& con, const std::array<LogoLetter,
 
 void print_fact(Plauder& p) {
   platform::Console& con = p.con;
-  con.set_colour(kCyan);
+  con.set_colour(colour::cyan);
   print_centred(con, 25, p.title.fact_line_2);
   print_centred(con, 24, p.title.fact_line_1);
 }
@@ -84,7 +70,7 @@ void animate_logo_until_key(Plauder& p) {
   platform::Console& con = p.con;
   LetterColours colours = first_letter_colours();
   for (;;) {
-    pause_seconds(p, 0);
+    pause_seconds(con, 0);
     if (p.title.title_mode == 1) {
       const int attribute = random_int(con, 15, 1);
       const int colour = random_int(con, 15, 1);
@@ -102,21 +88,21 @@ void show_final_logo_colours(Plauder& p) {
   const auto& rows = title_art::logo_rows();
   con.reset_palette();
   if (p.title.title_mode != 1) {
-    con.set_colour(kBrown);
+    con.set_colour(colour::brown);
     for (int r = 1; r <= title_art::kBoxLetterRows; ++r) print_at(con, r, 1, rows[r - 1]);
   }
-  con.set_colour(kGreen);
+  con.set_colour(colour::green);
   for (int r = title_art::kBoxLetterRows + 1; r <= title_art::kLogoRowCount; ++r) {
     print_at(con, r, 1, rows[r - 1]);
   }
-  con.set_colour(kLightGrey);
+  con.set_colour(colour::light_grey);
 }
 
 void flicker_logo(platform::Console& con) {
   const int green = random_int(con, 30, 2);
-  con.set_palette(kGreen, green);
+  con.set_palette(colour::green, green);
   const int brown = random_int(con, 30, 2);
-  con.set_palette(kBrown, brown);
+  con.set_palette(colour::brown, brown);
 }
 
 // Two bars of "█" grow one cell per clock tick, row 1 from the left and
@@ -146,7 +132,7 @@ std::string pick_web_line(platform::Console& con) {
 }
 
 void show_web_line(platform::Console& con, const std::string& web_line, int foreground) {
-  con.set_colour(foreground, kLightGrey);
+  con.set_colour(foreground, colour::light_grey);
   print_centred(con, 22, web_line);
 }
 
@@ -157,11 +143,12 @@ void scroll_in_banner(platform::Console& con) {
   const std::string scroll =
       std::string(80, ' ') + platform::utf8_to_cp437(banner) + std::string(20, ' ');
   const int steps = static_cast<int>(platform::text_length(banner)) + 17;
-  con.set_colour(kDarkGrey, kLightGrey);
+  con.set_colour(colour::dark_grey, colour::light_grey);
   con.locate(1, 1);
   con.play_music("MBL64");
   for (int k = 1; k <= steps; ++k) {
-    print_at(con, 1, 1, platform::cp437_string_to_utf8(scroll.substr(k - 1, 80)));
+    con.locate(1, 1);
+    con.print_codes(std::string_view(scroll).substr(k - 1, 80));
     con.play_tone(k * k + 37, 0.1);
   }
   con.play_tone(0, 0);
@@ -169,44 +156,43 @@ void scroll_in_banner(platform::Console& con) {
 }
 
 void show_title_colours(platform::Console& con, const std::string& web_line) {
-  con.set_colour(kWhite);
+  con.set_colour(colour::white);
   print_at(con, 1, title_art::kTitleColumn, title_art::kTitle);
   print_at(con, 1, title_art::kCreditColumn, title_art::kCredit);
-  show_web_line(con, web_line, kWhite);
+  show_web_line(con, web_line, colour::white);
   const double start = con.elapsed_seconds();
   while (con.elapsed_seconds() - start <= 0.6) {
   }
-  con.set_colour(kRed);
+  con.set_colour(colour::red);
   print_at(con, 1, title_art::kTitleColumn, title_art::kTitle);
-  con.set_colour(kMagenta);
+  con.set_colour(colour::magenta);
   print_at(con, 1, title_art::kCreditColumn, title_art::kCredit);
-  show_web_line(con, web_line, kBlue);
+  show_web_line(con, web_line, colour::blue);
   flicker_logo(con);
 }
 
 // The face grins, then opens its mouth to a rising sweep of tones.
-void grin_and_talk(Plauder& p) {
-  platform::Console& con = p.con;
-  pause_seconds(p, 1);
-  con.set_colour(kCyan, kBlue);
+void grin_and_talk(platform::Console& con) {
+  pause_seconds(con, 1);
+  con.set_colour(colour::cyan, colour::blue);
   draw(con, title_art::kGrin);
-  pause_seconds(p, 2);
-  draw(con, title_art::kMouth);
-  pause_seconds(p, 1);
-  con.set_colour(kCyan, kBlue);
+  pause_seconds(con, 2);
+  draw(con, title_art::mouth());
+  pause_seconds(con, 1);
+  con.set_colour(colour::cyan, colour::blue);
   draw(con, title_art::kOpenMouth);
   for (int f = 30; f <= 100; ++f) {
     con.play_tone(40 * f, 0.1);
-    pause_seconds(p, 0);
-    draw(con, title_art::kMouth);
-    pause_seconds(p, 0);
+    pause_seconds(con, 0);
+    draw(con, title_art::mouth());
+    pause_seconds(con, 0);
   }
 }
 
 // Scrolls the face and the logo up out of rows 2-21 and leaves the text
 // window on rows 2-20 for the name prompt.
 void clear_middle(platform::Console& con) {
-  con.set_colour(kWhite, 0);
+  con.set_colour(colour::white, colour::black);
   con.set_text_window(2, 21);
   con.locate(21);
   for (int i = 0; i < 22; ++i) con.print_line();
@@ -216,13 +202,12 @@ void clear_middle(platform::Console& con) {
 
 }  // namespace
 
-void build_in_logo(Plauder& p, bool random_colours) {
-  platform::Console& con = p.con;
+void build_in_logo(platform::Console& con, bool random_colours) {
   std::array<std::string, title_art::kLogoRowCount> rows;
   for (int r = 0; r < title_art::kLogoRowCount; ++r) {
     rows[r] = platform::utf8_to_cp437(title_art::logo_rows()[r]);
   }
-  con.set_colour(kBlue);
+  con.set_colour(colour::blue);
   // A diagonal sweep from the top-left to the bottom-right corner, one cell
   // at a time, one diagonal per frame so that it takes about 0.6 s.
   for (int i = 1; i <= platform::kColumns + title_art::kLogoRowCount + 1; ++i) {
@@ -232,12 +217,12 @@ void build_in_logo(Plauder& p, bool random_colours) {
       const std::string& row = rows[j - 1];
       if (column > static_cast<int>(row.size())) continue;
       if (j <= title_art::kBoxLetterRows) {
-        con.set_colour(random_colours ? random_int(con, 15, 1) : kBlue);
+        con.set_colour(random_colours ? random_int(con, 15, 1) : colour::blue);
       } else {
-        con.set_colour(kBlue);
+        con.set_colour(colour::blue);
       }
-      print_at(con, j, column,
-               platform::cp437_to_utf8(static_cast<std::uint8_t>(row[column - 1])));
+      con.locate(j, column);
+      con.print_code(static_cast<std::uint8_t>(row[column - 1]));
     }
   }
 }
@@ -252,19 +237,19 @@ void show_title_screen(Plauder& p) {
   print_fact(p);
   con.reset_text_window();
 
-  build_in_logo(p, p.title.title_mode == 1);
-  flush_keys(p);
+  build_in_logo(p.con, p.title.title_mode == 1);
+  con.flush_keys();
   animate_logo_until_key(p);
   show_final_logo_colours(p);
   wipe_bars(con);
 
   const std::string web_line = pick_web_line(con);
-  show_web_line(con, web_line, kDarkGrey);
-  con.set_colour(kCyan, kBlue);
+  show_web_line(con, web_line, colour::dark_grey);
+  con.set_colour(colour::cyan, colour::blue);
   draw(con, title_art::kFace);
   scroll_in_banner(con);
   show_title_colours(con, web_line);
-  grin_and_talk(p);
+  grin_and_talk(p.con);
   clear_middle(con);
 }
 

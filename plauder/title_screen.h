@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "console.h"
+
 namespace plauder {
 
 struct Plauder;
@@ -16,6 +18,6 @@ struct TitleState {
 void show_title_screen(Plauder& p);
 // Draws the logo in a diagonal sweep; with random_colours the cells of the
 // box letters each get a random colour 1-15, else everything is blue.
-void build_in_logo(Plauder& p, bool random_colours);
+void build_in_logo(platform::Console& con, bool random_colours);
 
 }  // namespace plauder

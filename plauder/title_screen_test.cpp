@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -374,8 +375,8 @@ std::string screen_cells(const platform::Screen& screen, int row, int column, st
   return text;
 }
 
-bool shows(const platform::Screen& screen, const std::array<title_art::ArtRow, 4>& rows) {
-  for (const title_art::ArtRow& r : rows) {
+bool shows(const platform::Screen& screen, std::span<const platform::Placed> rows) {
+  for (const platform::Placed& r : rows) {
     if (screen_cells(screen, r.row, r.column, platform::text_length(r.text)) != r.text) {
       return false;
     }
@@ -398,7 +399,7 @@ TEST_F(TitleScreen, TheFaceGrinsThenTalks) {
   bool grinned = false, talked = false;
   for (const platform::Screen& screen : snapshots) {
     if (shows(screen, title_art::kGrin)) grinned = true;
-    if (grinned && shows(screen, title_art::kMouth) &&
+    if (grinned && shows(screen, title_art::mouth()) &&
         screen_cells(screen, 20, 28, 21) == title_art::kOpenMouth[3].text) {
       talked = true;
       EXPECT_EQ(screen.at(20, 37).attr, 0x13);
