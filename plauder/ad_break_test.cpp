@@ -32,16 +32,17 @@ const std::array<std::string, 7> kWerbung{
 const std::string kBar =
     std::string(17, ' ') + "BLEIB DRAN! - Gleich geht's weiter!" + std::string(28, ' ');
 
+// The colour of dot i in the scripted breaks.
+int dot_colour(int i) { return i % 29 + 2; }
+
 // Scripted draws for one break: the block columns, the dot colours (dot i
 // gets colour i mod 29 + 2) and the advertisement draws.
 std::vector<double> break_draws(std::vector<int> advertisement_draws) {
   std::vector<double> draws(kBlocks, 0.5);
-  for (int i = 0; i < kDots; ++i) draws.push_back((i % 29 + 0.5) / 29);
-  for (int n : advertisement_draws) draws.push_back((n - 0.5) / 8);
+  for (int i = 0; i < kDots; ++i) draws.push_back(platform::testing::draw(dot_colour(i), 29, 2));
+  for (int n : advertisement_draws) draws.push_back(platform::testing::draw(n, 8));
   return draws;
 }
-
-int dot_colour(int i) { return i % 29 + 2; }
 
 class AdBreakTest : public ::testing::Test {
  protected:
@@ -452,7 +453,7 @@ TEST_F(ChatWithBreaks, BreakDueWhileTypingComesAfterEnterBeforeTheReply) {
 // The format gag holds the break back; it follows right after the gag.
 TEST_F(ChatWithBreaks, FormatGagHoldsTheBreakBack) {
   dev.type_at(55, "\r");
-  dev.script_random({(10 - 0.5) / 26});  // the empty-line reply that opens the gag
+  dev.script_random({platform::testing::draw(10, 26)});  // the empty-line reply that opens the gag
   EXPECT_EQ(chat().kind, platform::VirtualExit::Kind::keys_exhausted);
   ASSERT_FALSE(bar_frames.empty());
   // The gag's pauses add up to 13 seconds and more.

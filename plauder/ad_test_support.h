@@ -2,42 +2,21 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "console.h"
+#include "console_test_kit.h"
 #include "text.h"
 #include "tones.h"
 #include "virtual_device.h"
 
 namespace plauder::ad_testing {
 
-// The attribute byte of a colour pair as the console stores it (foregrounds
-// 16-31 blink).
-inline int attr_of(int foreground, int background) {
-  return (foreground & 0x0F) | (background << 4) | (foreground >= 16 ? 0x80 : 0);
-}
-
-// A virtual device that shows each frame the console presents to a watcher,
-// so the tests can look at the screen in the middle of the break.
-class WatchedDevice : public platform::VirtualDevice {
- public:
-  std::function<void(const platform::Screen&)> watcher;
-
-  void present(const platform::Screen& screen) override {
-    if (watcher) watcher(screen);
-    VirtualDevice::present(screen);
-  }
-};
-
-// UTF-8 text of `count` cells of a frame.
-inline std::string frame_text(const platform::Screen& screen, int row, int column, int count) {
-  std::string text;
-  for (int c = column; c < column + count; ++c) text += platform::cp437_to_utf8(screen.at(row, c).ch);
-  return text;
-}
+using platform::testing::attr_of;
+using platform::testing::frame_text;
+using platform::testing::WatchedDevice;
 
 // Fills every row with its own letter and colour, so that a row left alone
 // (and any scrolling) can be recognised afterwards.

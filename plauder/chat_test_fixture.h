@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "console_test_kit.h"
 #include "plauder.h"
 #include "text.h"
 #include "virtual_device.h"
 
 namespace plauder::testing {
 
-// The random() value that makes floor(random() * n) + 1 give r.
-inline double draw(int r, int n) { return (r - 0.5) / n; }
+using platform::testing::draw;
 
 class ChatTest : public ::testing::Test {
  protected:
@@ -54,6 +54,7 @@ class ChatTest : public ::testing::Test {
     for (int row = 1; row <= platform::kRows; ++row) text += platform::row_text(con, row) + "\n";
     return text;
   }
+  std::string row(int r) const { return platform::row_text(con, r); }
   bool shows(const std::string& text) const { return screen().find(text) != std::string::npos; }
   // The row that shows `text`, or 0.
   int row_of(const std::string& text) const {

@@ -71,44 +71,46 @@ int dot_attr(int row) {
   return 15;
 }
 
-TEST_F(ChatTest, DotsDriftOnlyOverTheEmptyMonitorScreen) {
-  for (double seconds : {0.3, 1.0, 2.5, 4.0, 7.7, 15.0}) {
-    platform::VirtualDevice device;
-    device.set_time_limit(seconds);
-    platform::Console console(device);
-    console.seed_random(seconds);
-    Plauder chat(console);
-    platform::run_virtual([&] { end_sequence(chat); });
+// Wherever the drift stands, the dots are only on the monitor's black screen,
+// at most two a row, in their row's colour, and behind the words.
+class DotDrift : public ChatTest, public ::testing::WithParamInterface<double> {};
 
-    int dots = 0;
-    for (int row = 1; row <= platform::kRows; ++row) {
-      int in_row = 0;
-      for (int column = 1; column <= platform::kColumns; ++column) {
-        if (console.char_at(row, column) != kDot) continue;
-        ++dots;
-        ++in_row;
-        EXPECT_TRUE(row >= 6 && row <= 14 && column >= 27 && column <= 55)
-            << row << ":" << column << " at " << seconds;
-        EXPECT_EQ(console.attr_at(row, column), dot_attr(row)) << row << ":" << column;
-      }
-      EXPECT_LE(in_row, 2) << row;
+TEST_P(DotDrift, StaysOnTheEmptyMonitorScreen) {
+  const double seconds = GetParam();
+  dev.set_time_limit(seconds);
+  con.seed_random(seconds);
+  run([&] { end_sequence(p); });
+
+  int dots = 0;
+  for (int row = 1; row <= platform::kRows; ++row) {
+    int in_row = 0;
+    for (int column = 1; column <= platform::kColumns; ++column) {
+      if (con.char_at(row, column) != kDot) continue;
+      ++dots;
+      ++in_row;
+      EXPECT_TRUE(row >= 6 && row <= 14 && column >= 27 && column <= 55) << row << ":" << column;
+      EXPECT_EQ(con.attr_at(row, column), dot_attr(row)) << row << ":" << column;
     }
-    EXPECT_GT(dots, 0) << seconds;
-    // The blanks between the words are black screen the dots may cross.
-    EXPECT_EQ(platform::cells_text(console, 7, 30, 3), "Sie");
-    EXPECT_EQ(platform::cells_text(console, 7, 34, 8), "sprachen");
-    EXPECT_EQ(platform::cells_text(console, 7, 43, 6), "soeben");
-    EXPECT_EQ(platform::cells_text(console, 7, 50, 3), "mit");
-    EXPECT_EQ(platform::cells_text(console, 9, 39, 5), "einer");
-    EXPECT_EQ(platform::cells_text(console, 11, 33, 18), "Pseudo-Intelligenz");
-    EXPECT_EQ(platform::cells_text(console, 13, 36, 3), "von");
-    EXPECT_EQ(platform::cells_text(console, 13, 40, 8), "Trelmond");
-    for (int row = 6; row <= 14; ++row) {
-      EXPECT_EQ(platform::cells_text(console, row, 25, 2), "║ ");
-      EXPECT_EQ(platform::cells_text(console, row, 56, 2), " ║");
-    }
+    EXPECT_LE(in_row, 2) << row;
+  }
+  EXPECT_GT(dots, 0);
+  // The blanks between the words are black screen the dots may cross.
+  EXPECT_EQ(platform::cells_text(con, 7, 30, 3), "Sie");
+  EXPECT_EQ(platform::cells_text(con, 7, 34, 8), "sprachen");
+  EXPECT_EQ(platform::cells_text(con, 7, 43, 6), "soeben");
+  EXPECT_EQ(platform::cells_text(con, 7, 50, 3), "mit");
+  EXPECT_EQ(platform::cells_text(con, 9, 39, 5), "einer");
+  EXPECT_EQ(platform::cells_text(con, 11, 33, 18), "Pseudo-Intelligenz");
+  EXPECT_EQ(platform::cells_text(con, 13, 36, 3), "von");
+  EXPECT_EQ(platform::cells_text(con, 13, 40, 8), "Trelmond");
+  for (int row = 6; row <= 14; ++row) {
+    EXPECT_EQ(platform::cells_text(con, row, 25, 2), "║ ");
+    EXPECT_EQ(platform::cells_text(con, row, 56, 2), " ║");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(AfterSeconds, DotDrift,
+                         ::testing::Values(0.3, 1.0, 2.5, 4.0, 7.7, 15.0));
 
 // A dot that leaves the monitor's screen on the left comes back at a random
 // column 55-74 and is drawn once it reaches column 55, the screen's right

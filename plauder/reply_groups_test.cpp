@@ -117,76 +117,54 @@ TEST_F(ChatTest, FormatGagHoldsTheAdvertisementBreakBack) {
   EXPECT_LE(breaks[0], gag_end);
 }
 
+// The follow-ups of yes reply 10 and no reply 6: an answer that insists
+// (begins with JA, or with NEIN) ends the chat; any other is let pass.
 struct FollowUpCase {
+  bool yes;  // the yes group, else the no group
   const char* answer;
   bool ends;
 };
 
-TEST_F(ChatTest, YesFollowUpEndsTheChatForAnotherYes) {
-  const std::vector<FollowUpCase> cases{
-      {"ja", true}, {"  JA  ", true}, {"Jawohl", true}, {"jaaa", true},
-      {"Nein", false}, {"", false},
-  };
-  for (const FollowUpCase& c : cases) {
-    platform::VirtualDevice device;
-    device.type_at(0, std::string(c.answer) + "\r");
-    device.script_random({draw(10, 10)});
-    device.set_time_limit(1);  // inside the pause before the closing screen
-    platform::Console console(device);
-    Plauder chat(console);
-    bool returned = false;
-    platform::run_virtual([&] {
-      console.set_text_window(2, 20);
-      console.set_colour(11, 0);
-      console.locate(5, 1);
-      yes_group(chat);
-      returned = true;
-      console.end_program();
-    });
-    EXPECT_THAT(platform::row_text(console, 5),
-                ::testing::StartsWith("Kannst du auch was anderes als »Ja« sagen?"));
-    // An empty line, the answer, an empty line, the verdict.
-    EXPECT_THAT(platform::row_text(console, 7), ::testing::StartsWith("> "));
-    const std::string verdict = platform::row_text(console, 9);
-    EXPECT_EQ(returned, !c.ends) << c.answer;
-    EXPECT_THAT(verdict, ::testing::StartsWith(
-                             c.ends ? "Tut mir leid, aber ich lasse mich nicht für dumm verkaufen!"
-                                    : "Da hast du aber Glück gehabt...!"))
-        << c.answer;
-  }
+void PrintTo(const FollowUpCase& c, std::ostream* os) {
+  *os << (c.yes ? "yes " : "no ") << '"' << c.answer << '"';
 }
 
-TEST_F(ChatTest, NoFollowUpEndsTheChatForAnotherNo) {
-  const std::vector<FollowUpCase> cases{
-      {"nein", true}, {"Neinnein", true}, {" NEIN ", true}, {"Ne", false}, {"Nö", false},
-  };
-  for (const FollowUpCase& c : cases) {
-    platform::VirtualDevice device;
-    device.type_at(0, std::string(c.answer) + "\r");
-    device.script_random({draw(6, 6), draw(2, 3)});
-    device.set_time_limit(1);
-    platform::Console console(device);
-    Plauder chat(console);
-    bool returned = false;
-    platform::run_virtual([&] {
-      console.set_text_window(2, 20);
-      console.set_colour(11, 0);
-      console.locate(5, 1);
-      no_group(chat);
-      returned = true;
-      console.end_program();
-    });
-    EXPECT_THAT(platform::row_text(console, 5),
-                ::testing::StartsWith("Kannst auch was anderes als »Nein« sagen?"));
-    // No empty line after the answer here.
-    const std::string verdict = platform::row_text(console, 8);
-    EXPECT_EQ(returned, !c.ends) << c.answer;
-    EXPECT_THAT(verdict, ::testing::StartsWith(c.ends ? "Das reicht, ich lasse mich nicht für "
-                                                        "dumm verkaufen!"
-                                                      : "Gut gemacht!"))
-        << c.answer;
-  }
+class FollowUp : public ChatTest, public ::testing::WithParamInterface<FollowUpCase> {};
+
+TEST_P(FollowUp, EndsTheChatOnlyForAnInsistingAnswer) {
+  const FollowUpCase& c = GetParam();
+  dev.type_at(0, std::string(c.answer) + "\r");
+  script(c.yes ? std::vector<double>{draw(10, 10)} : std::vector<double>{draw(6, 6), draw(2, 3)});
+  dev.set_time_limit(1);  // inside the pause before the closing screen
+  const auto o = run([&] {
+    con.locate(5, 1);
+    if (c.yes) {
+      yes_group(p);
+    } else {
+      no_group(p);
+    }
+  });
+  EXPECT_THAT(row(5), ::testing::StartsWith(c.yes ? "Kannst du auch was anderes als »Ja« sagen?"
+                                                  : "Kannst auch was anderes als »Nein« sagen?"));
+  // An empty line and the answer; after a yes one more empty line, then
+  // the verdict.
+  EXPECT_THAT(row(7), ::testing::StartsWith("> "));
+  EXPECT_EQ(o.returned, !c.ends);
+  const char* verdict =
+      c.yes ? (c.ends ? "Tut mir leid, aber ich lasse mich nicht für dumm verkaufen!"
+                      : "Da hast du aber Glück gehabt...!")
+            : (c.ends ? "Das reicht, ich lasse mich nicht für dumm verkaufen!" : "Gut gemacht!");
+  EXPECT_THAT(row(c.yes ? 9 : 8), ::testing::StartsWith(verdict));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    YesAndNo, FollowUp,
+    ::testing::Values(FollowUpCase{true, "ja", true}, FollowUpCase{true, "  JA  ", true},
+                      FollowUpCase{true, "Jawohl", true}, FollowUpCase{true, "jaaa", true},
+                      FollowUpCase{true, "Nein", false}, FollowUpCase{true, "", false},
+                      FollowUpCase{false, "nein", true}, FollowUpCase{false, "Neinnein", true},
+                      FollowUpCase{false, " NEIN ", true}, FollowUpCase{false, "Ne", false},
+                      FollowUpCase{false, "Nö", false}));
 
 TEST_F(ChatTest, InsistingAnswerLeadsToTheClosingScreen) {
   dev.type_at(0, "ja\r");

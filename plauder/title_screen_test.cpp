@@ -21,8 +21,7 @@ namespace {
 
 using platform::VirtualExit;
 
-// A random() value that floor(r * count) + 1 turns into `value`.
-double draw_for(int value, int count) { return (value - 0.5) / count; }
+using platform::testing::draw;
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
@@ -41,7 +40,7 @@ class TitleScreen : public ::testing::Test {
  protected:
   // Scripts the first two draws: the title mode and the fact number.
   void script(int mode, int fact, std::vector<double> more = {}) {
-    std::vector<double> draws{draw_for(mode, 3), draw_for(fact, 40)};
+    std::vector<double> draws{draw(mode, 3), draw(fact, 40)};
     draws.insert(draws.end(), more.begin(), more.end());
     dev.script_random(draws);
   }
@@ -180,7 +179,7 @@ TEST_F(TitleScreen, Mode1BuildsTheBoxLettersInRandomColoursAndFlickers) {
       const int column = i + 1 - j;
       if (column > 80) continue;
       const int colour = static_cast<int>(cell_draws.size() % 15) + 1;
-      cell_draws.push_back(draw_for(colour, 15));
+      cell_draws.push_back(draw(colour, 15));
       expected[j][column] = colour;
     }
   }
