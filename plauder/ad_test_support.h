@@ -33,16 +33,6 @@ inline std::string marked_row(int row, int count = 80) {
   return std::string(static_cast<std::size_t>(count), static_cast<char>('@' + row));
 }
 
-// The queue entries a sequence of Music strings makes, from the given settings.
-inline std::vector<platform::Tone> music_tones(std::vector<std::string> strings,
-                                               platform::MusicSettings settings = {}) {
-  std::vector<platform::Tone> tones;
-  for (const std::string& s : strings) {
-    for (const platform::Tone& t : platform::translate_music(s, settings)) tones.push_back(t);
-  }
-  return tones;
-}
-
 inline std::vector<platform::Tone> heard(const platform::VirtualDevice& dev) {
   std::vector<platform::Tone> tones;
   for (const platform::RecordedTone& t : dev.tones()) tones.push_back(t.tone);

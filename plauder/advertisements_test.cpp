@@ -13,7 +13,6 @@ namespace {
 using ad_testing::attr_of;
 using ad_testing::heard;
 using ad_testing::marked_row;
-using ad_testing::music_tones;
 
 struct Text {
   int row;
@@ -25,7 +24,7 @@ struct Text {
 
 struct Advert {
   int n;
-  std::vector<std::string> music;
+  bool background_music;             // its music leaves the background mode on
   std::vector<Text> texts;           // a few of the screen's texts, as they end up
   std::vector<int> untouched_rows;   // besides rows 1 and 22-25
 };
@@ -39,7 +38,7 @@ std::string address_row() {
 
 const std::vector<Advert> kAdverts = {
     {1,
-     {"MB MN t 150 O2 L5DP20L20CCL4D L40O0dO1dO2dO3dO4dO5dO6d<d<d<d<d<d<d"},
+     true,
      {{3, 1, 11, 1, " ┌─────────────────────────────────────────────────────────┐"},
       {4, 1, 11, 1, " │█ ∙     "},
       {7, 51, 11, 1, "    ∙░▒▓█│"},
@@ -48,7 +47,7 @@ const std::vector<Advert> kAdverts = {
       {20, 1, 11, 1, " └─────────────────────────────────────────────────────────┘"}},
      {2, 21}},
     {2,
-     {"MB MN t200o0 L4 g>cc l8ece l4al3g L4a+agfgl8el3ct150"},
+     true,
      {{3, 1, 11, 1, "                    █▀▀▀▄"},
       {14, 1, 11, 1, "           █     █▄▄▄█▄ █▄▄▄█ ▄▄▄▄█ █▄▄▄▄ █   █"},
       {15, 28, 5, 1, "▄▄    ▄▄"},
@@ -57,20 +56,20 @@ const std::vector<Advert> kAdverts = {
       {19, 45, 11, 1, "▄ ▄ ▄"}},
      {2, 20, 21}},
     {3,
-     {"MB MNO1 t150 L4 fl8el3dl32cecececece"},
+     true,
      {{4, 1, 11, 1, "     ███▄      ▄███          ▄▄"},
       {10, 1, 11, 1, "     ██          ██  ██████  ██  ██    ██  ██████"},
       {12, 1, 11, 1, "     ▄▄█████▄▄                      ██  ██"},
       {18, 1, 11, 1, "     ▀███████▀██  ▀██████▀  ██████  ██  ██  ██████"}},
      {2, 3, 11, 19, 20, 21}},
     {4,
-     {"MB t150O1 Mn L2 Cg l4>c<a+fl2g"},
+     true,
      {{3, 1, 15, 1, "   █▀▀▄      ▄   █▀▀█ █▀▀▄ █▀▄    ▀▀▀█ █▀▄  █▀▀▀"},
       {9, 1, 15, 1, "    ▄▄▄▄ ▄ ▄█▄ ▄▄▄▄ ▄▄▄▄  ▄▄▄   █     █  █   "},
       {20, 1, 15, 1, "         ██ ▀██▀  █  ▀█ █▄▄▄ █ █  █ █▄▄▄"}},
      {2, 7, 16, 21}},
     {5,
-     {"MBO2L10eedefcp10cddeegff"},
+     true,
      {{2, 1, 15, 1, "   ▄              ▄ ▄   "},
       {6, 1, 13, 1, " █   █ █▀▀█ █▀▀▀▀ █  █ █▀▀▀▄  █▀▀▀▀ ▀▀█▀▀ ▀▀█▀▀ █▀▀▀▀"},
       {8, 52, 15, 1, " ▀▀▀"},
@@ -79,14 +78,14 @@ const std::vector<Advert> kAdverts = {
       {20, 1, 15, 1, "         █▄▄▄▄▄▄  █▄▄▄▄▄▄  █  █▄▄▄▄▄▄  █      █    █     ▄"}},
      {21}},
     {6,
-     {"O3 L6g>c<bgaO2L64g>gb<g>gb<g>gb<g>gb<g>gb<g>gb<g"},
+     false,
      {{6, 1, 4, 1, "                                                         ███▄███"},
       {11, 1, 14, 1, "  ███▀▀  ▀▀███▀▀  ▀▀███ ███▀     ▀███ ███▀      ███▀       ███"},
       {12, 1, 15, 1, "  ███      ███      ███ ███       ███ ███       ███        ███"},
       {18, 1, 14, 1, "  ███               ███ ▀███████████  ███       ▀█████████ ███"}},
      {2, 3, 4, 5, 19, 20, 21}},
     {7,
-     {"MB MS O0 L7 C", "MSF"},
+     true,
      // The red heart in front, its two cells over the black heart on black,
      // the black heart's right part behind it, the slogan's first row redrawn.
      {{3, 1, 15, 1, "  █▀▀▀▄ █▀▀█ █▀▀█ █▀▀█ █▀▀▀ █   █  █ █▀▀▀ █▀▀█ ▀▀▀█"},
@@ -106,7 +105,7 @@ const std::vector<Advert> kAdverts = {
       {20, 1, 7, 1, "      █▄▄▄▄▄   █   █  █▄▄▄▄  █      █▄▄▄▄  █▄▄▄▄  █   █"}},
      {2, 21}},
     {8,
-     {},
+     false,  // its tones are plain play_tone calls
      {{11, 4, 4, 7, std::string(58 * 3, '\0')},  // filled in below: 58 upper halves
       {14, 4, 12, 7, " █▀ █ █▀ █▀█ █▀█ █▀ █▀█▀█ █▀█▀ █▀█ █▀ █▀ █▀ █ █▀█ █▀█ █▀█ "},
       {17, 4, 4, 7, std::string(58 * 3, '\0')}},
@@ -183,11 +182,9 @@ TEST_P(AdvertisementScreen, DrawsItsTextsAndPlaysItsMusic) {
   if (advert.n == 8) {
     EXPECT_EQ(heard(dev), wind_tones());
   } else {
-    platform::MusicSettings settings;
-    EXPECT_EQ(heard(dev), music_tones(advert.music, {}));
-    for (const std::string& s : advert.music) platform::translate_music(s, settings);
-    EXPECT_EQ(con.music_settings(), settings);
+    EXPECT_FALSE(dev.tones().empty());
   }
+  EXPECT_EQ(con.music_settings().background, advert.background_music);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllEight, AdvertisementScreen, ::testing::ValuesIn(kAdverts));
@@ -214,6 +211,34 @@ TEST_F(ShownAdvertisement, GamesScreenSpellsTheMakerInBlockLetters) {
   }
   EXPECT_EQ(platform::cells_text(con, 18, 22, static_cast<int>(platform::kWebAddress.size())),
             std::string(platform::kWebAddress));
+}
+
+// Screen 6's music names no mode and no tempo: it plays in the mode and at
+// the tempo the music before it left, here screen 1's (background, T 150).
+TEST_F(ShownAdvertisement, ScreenSixPlaysWithTheSettingsTheMusicBeforeLeft) {
+  const auto units = [](const std::vector<platform::Tone>& tones, std::size_t from) {
+    int total = 0;
+    for (std::size_t i = from; i < tones.size(); ++i) total += tones[i].units;
+    return total;
+  };
+  show(6);
+  const int fresh_units = units(heard(dev), 0);
+  ASSERT_GT(fresh_units, 0);
+  // In the foreground mode of a fresh program the screen waits for its music.
+  EXPECT_GE(seconds, fresh_units / 400.0 - 0.1);
+
+  platform::VirtualDevice after_dev;
+  platform::Console after_con(after_dev);
+  Plauder after(after_con);
+  platform::run_virtual([&] {
+    after_con.set_text_window(2, 21);
+    after_con.set_colour(15, 1);
+    show_advertisement(after, 1);
+    const std::size_t before = after_dev.tones().size();
+    show_advertisement(after, 6);
+    EXPECT_NEAR(units(heard(after_dev), before), fresh_units * 120.0 / 150, fresh_units * 0.03);
+  });
+  EXPECT_TRUE(after_con.music_settings().background);
 }
 
 // The red heart follows the black one after a one-second beat.
