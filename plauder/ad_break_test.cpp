@@ -46,9 +46,11 @@ std::vector<double> break_draws(std::vector<int> advertisement_draws) {
 
 class AdBreakTest : public ::testing::Test {
  protected:
-  ad_testing::WatchedDevice dev;
-  platform::Console con{dev};
-  Plauder p{con};
+  // A fresh device, console and chat for every test and every case.
+  platform::testing::Rig<Plauder> rig;
+  platform::testing::WatchedDevice& dev = rig.dev;
+  platform::Console& con = rig.con();
+  Plauder& p = rig.program();
 
   // A chat screen: every row marked, the chat's window and colours.
   void chat_screen() {

@@ -129,9 +129,11 @@ std::vector<platform::Tone> wind_tones() {
 
 class ShownAdvertisement : public ::testing::Test {
  protected:
-  platform::VirtualDevice dev;
-  platform::Console con{dev};
-  Plauder p{con};
+  // A fresh device, console and chat for every test and every case.
+  platform::testing::Rig<Plauder> rig;
+  platform::testing::WatchedDevice& dev = rig.dev;
+  platform::Console& con = rig.con();
+  Plauder& p = rig.program();
   double seconds = 0;
 
   // Shows screen n the way the break leaves the area: rows 2-21 blue, as

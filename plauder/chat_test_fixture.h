@@ -69,9 +69,11 @@ class ChatTest : public ::testing::Test {
            platform::cells_text(con, 11, 33, 18) == "Pseudo-Intelligenz";
   }
 
-  platform::VirtualDevice dev;
-  platform::Console con{dev};
-  Plauder p{con};
+  // A fresh device, console and chat for every test and every case.
+  platform::testing::Rig<Plauder> rig;
+  platform::testing::WatchedDevice& dev = rig.dev;
+  platform::Console& con = rig.con();
+  Plauder& p = rig.program();
 };
 
 }  // namespace plauder::testing

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console_test_kit.h"
 #include "plauder.h"
 #include "text.h"
 #include "virtual_device.h"
@@ -156,13 +157,13 @@ TEST(InputFieldScreen, ShowsTheMarkOnAnEmptyFieldAfterBackspace) {
 }
 
 TEST(PauseSeconds, ZeroWaitsForTheNextClockTick) {
-  platform::VirtualDevice dev;
-  platform::Console con(dev);
-  Plauder p(con);
+  platform::testing::Rig<void> rig;  // a fresh console for each case
+  platform::VirtualDevice& dev = rig.dev;
+  platform::Console& con = rig.con();
   double before = 0, after = 0;
   platform::run_virtual([&] {
     before = dev.now_seconds();
-    pause_seconds(p.con, 0);
+    pause_seconds(con, 0);
     after = dev.now_seconds();
     con.end_program();
   });
@@ -171,13 +172,13 @@ TEST(PauseSeconds, ZeroWaitsForTheNextClockTick) {
 
 TEST(PauseSeconds, LastsBetweenNAndOneTickMore) {
   for (int seconds : {1, 3}) {
-    platform::VirtualDevice dev;
-    platform::Console con(dev);
-    Plauder p(con);
+    platform::testing::Rig<void> rig;  // a fresh console for each case
+    platform::VirtualDevice& dev = rig.dev;
+    platform::Console& con = rig.con();
     double start = 0, end = 0;
     platform::run_virtual([&] {
       start = dev.now_seconds();
-      pause_seconds(p.con, seconds);
+      pause_seconds(con, seconds);
       end = dev.now_seconds();
       con.end_program();
     });
@@ -191,15 +192,15 @@ TEST(PauseSeconds, LastsBetweenNAndOneTickMore) {
 TEST(PauseSeconds, RightAfterAnotherPauseOrAToneLastsOnlyItsOwnLength) {
   for (int seconds : {0, 1, 3}) {
     for (bool tone_between : {false, true}) {
-      platform::VirtualDevice dev;
-      platform::Console con(dev);
-      Plauder p(con);
+      platform::testing::Rig<void> rig;  // a fresh console for each case
+      platform::VirtualDevice& dev = rig.dev;
+      platform::Console& con = rig.con();
       double start = 0, end = 0;
       platform::run_virtual([&] {
-        pause_seconds(p.con, 0);
+        pause_seconds(con, 0);
         if (tone_between) con.play_tone(1200, 0.1);
         start = dev.now_seconds();
-        pause_seconds(p.con, seconds);
+        pause_seconds(con, seconds);
         end = dev.now_seconds();
         con.end_program();
       });
@@ -210,16 +211,16 @@ TEST(PauseSeconds, RightAfterAnotherPauseOrAToneLastsOnlyItsOwnLength) {
 }
 
 TEST(PauseSeconds, LeavesKeysWaitingAndServicesTheTimer) {
-  platform::VirtualDevice dev;
+  platform::testing::Rig<void> rig;  // a fresh console for each case
+  platform::VirtualDevice& dev = rig.dev;
   dev.type_at(0.2, "x");
-  platform::Console con(dev);
-  Plauder p(con);
+  platform::Console& con = rig.con();
   int ticks = 0;
   std::string key;
   platform::run_virtual([&] {
     con.every_seconds(1, [&] { ++ticks; });
     con.timer_on();
-    pause_seconds(p.con, 3);
+    pause_seconds(con, 3);
     key = con.poll_key();
     con.end_program();
   });
