@@ -267,19 +267,21 @@ void Console::idle_until_next_tick(std::int64_t tick) {
 
 // A clock reading is a dispatch point. A loop that keeps reading the same
 // tick with nothing drawn in between only waits for the clock: it sleeps until
-// the next tick instead of spinning. One repeat is let through, because that
-// is how a wait that directly follows another one takes its start reading;
-// sleeping there would make it start a tick late.
+// the next tick instead of spinning. Two repeats are let through: a wait that
+// directly follows another one takes its start reading that way, also when a
+// loop reads the clock once more in between (a step that drew nothing, then
+// its time check, then the next pause); sleeping there would make the wait
+// start a tick late.
 std::int64_t Console::read_clock() {
   dispatch_timer();
   std::int64_t tick = current_tick();
   const bool repeat = last_reading_tick_ == tick && !active_since_reading_;
-  if (repeat && repeated_reading_) {
+  if (repeat && repeated_readings_ >= kRepeatedReadingsBeforeSleep) {
     idle_until_next_tick(tick);
     tick = current_tick();
-    repeated_reading_ = false;
+    repeated_readings_ = 0;
   } else {
-    repeated_reading_ = repeat;
+    repeated_readings_ = repeat ? repeated_readings_ + 1 : 0;
   }
   last_reading_tick_ = tick;
   active_since_reading_ = false;

@@ -206,7 +206,9 @@ class Console {
   // anything was written or a key taken since that reading / the last poll.
   std::optional<std::int64_t> last_reading_tick_;
   bool active_since_reading_ = false;
-  bool repeated_reading_ = false;  // the last reading repeated the one before
+  // Readings in a row that repeated the one before (see read_clock).
+  static constexpr int kRepeatedReadingsBeforeSleep = 2;
+  int repeated_readings_ = 0;
   bool active_since_poll_ = false;
   int idle_polls_ = 0;  // polls in a row that found nothing new
   void note_activity() { active_since_reading_ = active_since_poll_ = true; }

@@ -500,15 +500,17 @@ TEST_F(ConsoleTest, ClockReadsInTicks) {
   d.set_wall_time(2026, 1, 1, 0, 0, 1.0);
   Console clock(d);
   EXPECT_DOUBLE_EQ(clock.seconds_since_midnight(), 18 / 18.2);
-  // The same tick read once more is a wait's start reading; read yet again,
-  // it waits for the next tick.
+  // The same tick read twice more is a loop's time check and a wait's start
+  // reading; read yet again, it waits for the next tick.
+  EXPECT_DOUBLE_EQ(clock.elapsed_seconds(), 0);
   EXPECT_DOUBLE_EQ(clock.elapsed_seconds(), 0);
   EXPECT_DOUBLE_EQ(clock.elapsed_seconds(), 1 / 18.2);
 }
 
 TEST_F(ConsoleTest, RepeatedClockReadingsSleepTickByTick) {
   const double first = con.elapsed_seconds();
-  EXPECT_EQ(con.elapsed_seconds(), first);  // one repeat: the start of a wait
+  EXPECT_EQ(con.elapsed_seconds(), first);  // a loop's time check
+  EXPECT_EQ(con.elapsed_seconds(), first);  // the start of the next wait
   const double second = con.elapsed_seconds();
   EXPECT_NEAR(second - first, 1 / 18.2, 1e-9);
   // A write in between means the loop is drawing: no sleep.
@@ -528,7 +530,7 @@ TEST_F(ConsoleTest, KeysWaitingDuringAClockLoopStayQueuedAndTheLoopStillSleeps) 
   const double start = con.elapsed_seconds();
   int readings = 0;
   while (con.elapsed_seconds() - start <= 1) ++readings;
-  EXPECT_LE(readings, 40);  // at most two readings a tick, not a spin
+  EXPECT_LE(readings, 60);  // at most three readings a tick, not a spin
   EXPECT_EQ(con.poll_key(), "a");
   EXPECT_EQ(con.poll_key(), "b");
 }

@@ -153,6 +153,22 @@ TEST_P(DotReentry, ComesBackBetweenColumns55And74) {
 INSTANTIATE_TEST_SUITE_P(BothEnds, DotReentry,
                          ::testing::Values(ReentryCase{55, 1}, ReentryCase{74, 20}));
 
+// The drift steps once per clock tick also while no dot is on the monitor's
+// screen: all dots start beyond its right edge, and the first one reaches
+// column 55 after 25 steps.
+TEST_F(ChatTest, DriftKeepsItsPaceWhileNoDotIsShown) {
+  dev.set_time_limit(4);
+  script(std::vector<double>(18, platform::testing::draw(80, 80)));
+  double first_shown = 0;
+  dev.watcher = [&](const platform::Screen& screen) {
+    for (int row = 6; row <= 14 && first_shown == 0; ++row) {
+      if (screen.at(row, 55).ch == kDot) first_shown = dev.now_seconds();
+    }
+  };
+  run([&] { end_sequence(p); });
+  EXPECT_NEAR(first_shown, 25 / 18.2, 1.5 / 18.2);
+}
+
 TEST_F(ChatTest, ClosingScreenEndsOnAKey) {
   dev.type_at(10, "x");
   const auto o = run([&] { end_sequence(p); });
