@@ -293,6 +293,26 @@ void TerminalRenderer::scroll_moved_rows(std::string& out, const GlyphBuffer& ne
     return next_hash[static_cast<std::size_t>(row)] == front_hash[static_cast<std::size_t>(from)] &&
            rows_look_same(next, row, front_, from);
   };
+  // A row the terminal would show blank in the current background.
+  auto blank_after_scroll = [&](int row) {
+    if (!bg_known_) return false;
+    for (int column = 1; column <= kColumns; ++column) {
+      const Glyph& glyph = next[cell_index(row, column)];
+      if (!is_blank(glyph) || glyph.bg != bg_) return false;
+    }
+    return true;
+  };
+  // Rows scrolled in blank by moving rows [first, last] by `shift` that
+  // already show what they should.
+  auto rows_lost = [&](int first, int last, int shift) {
+    const int lines = shift > 0 ? shift : -shift;
+    const int fresh_first = shift > 0 ? last + 1 : first - lines;
+    const int fresh_last = shift > 0 ? last + lines : first - 1;
+    int lost = 0;
+    for (int row = fresh_first; row <= fresh_last; ++row)
+      if (same(row, row) && !blank_after_scroll(row)) ++lost;
+    return lost;
+  };
   int best_gain = 0, best_shift = 0, best_first = 0, best_last = 0;
   for (int shift = -(kRows - 1); shift <= kRows - 1; ++shift) {
     if (shift == 0) continue;
@@ -308,6 +328,9 @@ void TerminalRenderer::scroll_moved_rows(std::string& out, const GlyphBuffer& ne
         if (!same(row, row)) ++gain;
         continue;
       }
+      // The rows the scroll brings in blank must be written again: those
+      // that were right where they stood count against the run.
+      if (run_first != 0) gain -= rows_lost(run_first, row - 1, shift);
       if (run_first != 0 && gain > best_gain) {
         best_gain = gain;
         best_shift = shift;

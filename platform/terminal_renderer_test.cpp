@@ -198,6 +198,23 @@ TEST(TerminalRenderer, RowsThatMovedAreScrolledNotRewritten) {
   EXPECT_EQ(whole.frame(full, true), framed("\x1b[1;25r\x1b[3S\x1b[r"));
 }
 
+TEST(TerminalRenderer, RowsAlreadyRightAreNotScrolledAway) {
+  // Rows 2-5 already show a black bar; rows 6-9 turn into the same bar
+  // below them. A scroll down by four would match rows 6-9 but wipe rows
+  // 2-5, which then need writing again: writing rows 6-9 sends less.
+  Screen screen = text_rows(1, 24);
+  const Cell bar{0xDB, 0x00};
+  for (int row = 2; row <= 5; ++row)
+    for (int column = 1; column <= kColumns; ++column) screen.at(row, column) = bar;
+  TerminalRenderer renderer = drawn(screen);
+  Screen next = screen;
+  for (int row = 6; row <= 9; ++row)
+    for (int column = 1; column <= kColumns; ++column) next.at(row, column) = bar;
+  const std::string bytes = renderer.frame(next, true);
+  EXPECT_EQ(bytes.find("\x1b[r"), std::string::npos) << "scrolled";
+  EXPECT_EQ(bytes.find("\x1b[2H"), std::string::npos) << "rows 2-5 written again";
+}
+
 TEST(TerminalRenderer, BlankRowEndsAndBottomRowsAreErased) {
   Screen screen = text_rows(1, 25);
   TerminalRenderer renderer = drawn(screen);
