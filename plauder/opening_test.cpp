@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,16 +58,19 @@ class Opening : public ::testing::Test {
     dev.type_at(30, std::string(first_name) + "\r");
     if (!second_name.empty()) dev.type_at(50, std::string(second_name) + "\r");
     dev.set_time_limit(200);
-    con.emplace(dev);
-    p.emplace(*con);
+    con = &rig.con();
+    p = &rig.program();
     return platform::run_virtual([&] { start_chat(*p); });
   }
 
   std::string row(int r) const { return platform::row_text(*con, r); }
 
-  platform::VirtualDevice dev;
-  std::optional<platform::Console> con;
-  std::optional<Plauder> p;
+  // A fresh device, console and chat for each test and each case; the
+  // console and the chat are built once the device is scripted.
+  platform::testing::Rig<Plauder> rig;
+  platform::testing::WatchedDevice& dev = rig.dev;
+  platform::Console* con = nullptr;
+  Plauder* p = nullptr;
 };
 
 TEST_F(Opening, AsksForTheNameInAFrameAndGreets) {

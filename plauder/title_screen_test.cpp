@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -46,8 +45,8 @@ class TitleScreen : public ::testing::Test {
   }
 
   VirtualExit run(const std::function<void(Plauder&)>& body) {
-    con.emplace(dev);
-    p.emplace(*con);
+    con = &rig.con();
+    p = &rig.program();
     return platform::run_virtual([&] { body(*p); });
   }
 
@@ -67,9 +66,12 @@ class TitleScreen : public ::testing::Test {
     return run([](Plauder& pl) { show_title_screen(pl); });
   }
 
-  platform::VirtualDevice dev;
-  std::optional<platform::Console> con;
-  std::optional<Plauder> p;
+  // A fresh device, console and chat for each test and each case; the
+  // console and the chat are built once the device is scripted.
+  platform::testing::Rig<Plauder> rig;
+  platform::testing::WatchedDevice& dev = rig.dev;
+  platform::Console* con = nullptr;
+  Plauder* p = nullptr;
   std::string key_after = "unset";
 };
 
