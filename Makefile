@@ -1,7 +1,8 @@
 # make run     builds a release build and starts the system in this terminal
-# make test    builds everything and runs every test, then runs them again
-#              under AddressSanitizer and UndefinedBehaviorSanitizer and
-#              builds everything once with clang, warnings as errors
+# make test    builds everything once with clang, warnings as errors, runs
+#              every test under AddressSanitizer and UndefinedBehaviorSanitizer,
+#              fuzzes the decoders briefly, then runs every test of the plain
+#              build (its summary closes the output)
 # make install installs the three programs side by side (PREFIX=/usr/local)
 # make package builds a Debian package of them (in build-package/)
 # make fuzz    fuzzes the key decoder and the hand-over decoder a few minutes
@@ -26,14 +27,14 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUOBBLE_TESTS=OFF -DQUOBBLE_BENCHMARKS=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: test-plain test-sanitized build-clang
+test: build-clang test-sanitized test-plain
 
 test-plain:
 	scripts/install-deps.sh --test
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(TEST_BUILD) -j $(JOBS)
-	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS) --timeout 600
 	$(MAKE) fuzz-run FUZZ_SECONDS=10
+	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
 fuzz:
 	scripts/install-deps.sh --test
