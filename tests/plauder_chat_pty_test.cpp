@@ -6,55 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "chat_screen.h"
 #include "pty_terminal.h"
 
 namespace tests {
 namespace {
-
-constexpr int kChatTop = 2, kChatBottom = 20;
-
-// The lowest row of the chat window that starts with `text`.
-std::optional<int> last_row_starting(const PtyTerminal& t, std::string_view text) {
-  for (int row = kChatBottom; row >= kChatTop; --row) {
-    if (t.row_text(row).starts_with(text)) return row;
-  }
-  return std::nullopt;
-}
-
-// A prompt waiting for a line: nothing after it but the input cursor.
-bool is_empty_prompt(const std::string& row) {
-  return row.starts_with("> ") && row.find_first_not_of(" _", 2) == std::string::npos;
-}
-
-// The line echoed after the prompt, and below it a new empty prompt.
-bool answered(const PtyTerminal& t, std::string_view line) {
-  const auto echo = last_row_starting(t, std::string("> ") + std::string(line));
-  if (!echo) return false;
-  for (int row = *echo + 1; row <= kChatBottom; ++row) {
-    if (is_empty_prompt(t.row_text(row))) return true;
-  }
-  return false;
-}
-
-bool closing_screen(const PtyTerminal& t) {
-  return t.row_text(11).find("Pseudo-Intelligenz") != std::string::npos;
-}
-
-// What the quit dialog did with the line `line`.
-enum class Dialog { pending, yes_no, no_only, not_yet, closed };
-
-Dialog dialog_after(const PtyTerminal& t, std::string_view line) {
-  if (closing_screen(t)) return Dialog::closed;
-  const auto echo = last_row_starting(t, std::string("> ") + std::string(line));
-  if (!echo) return Dialog::pending;
-  for (int row = *echo + 1; row <= kChatBottom; ++row) {
-    const std::string text = t.row_text(row);
-    if (text.find("(J/N)") != std::string::npos) return Dialog::yes_no;
-    if (text.find("[N]ee") != std::string::npos) return Dialog::no_only;
-    if (is_empty_prompt(text)) return Dialog::not_yet;
-  }
-  return Dialog::pending;
-}
 
 TEST(PlauderChat, ChatsQuitsAndShowsTheClosingScreen) {
   PtyTerminal term(program_path("plauder"));
@@ -117,9 +73,7 @@ TEST(PlauderChat, ChatsQuitsAndShowsTheClosingScreen) {
   }
   ASSERT_TRUE(closed) << term.describe();
 
-  ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) {
-    return closing_screen(t) && t.row_text(21).find("Version 3.0") != std::string::npos;
-  })) << term.describe();
+  ASSERT_TRUE(term.wait_for(closing_screen)) << term.describe();
   // 24 blanks, then the frame of 33 three-byte characters.
   EXPECT_EQ(term.row_text(5).substr(24, 33 * 3), "╔═══════════════════════════════╗")
       << term.describe();

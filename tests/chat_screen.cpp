@@ -1,0 +1,43 @@
+#include "chat_screen.h"
+
+namespace tests {
+
+std::optional<int> last_row_starting(const PtyTerminal& t, std::string_view text) {
+  for (int row = kChatBottom; row >= kChatTop; --row) {
+    if (t.row_text(row).starts_with(text)) return row;
+  }
+  return std::nullopt;
+}
+
+bool is_empty_prompt(const std::string& row) {
+  return row.starts_with("> ") && row.find_first_not_of(" _", 2) == std::string::npos;
+}
+
+bool answered(const PtyTerminal& t, std::string_view line) {
+  const auto echo = last_row_starting(t, std::string("> ") + std::string(line));
+  if (!echo) return false;
+  for (int row = *echo + 1; row <= kChatBottom; ++row) {
+    if (is_empty_prompt(t.row_text(row))) return true;
+  }
+  return false;
+}
+
+bool closing_screen(const PtyTerminal& t) {
+  return t.row_text(11).find("Pseudo-Intelligenz") != std::string::npos &&
+         t.row_text(21).find("Version 3.0") != std::string::npos;
+}
+
+Dialog dialog_after(const PtyTerminal& t, std::string_view line) {
+  if (closing_screen(t)) return Dialog::closed;
+  const auto echo = last_row_starting(t, std::string("> ") + std::string(line));
+  if (!echo) return Dialog::pending;
+  for (int row = *echo + 1; row <= kChatBottom; ++row) {
+    const std::string text = t.row_text(row);
+    if (text.find("(J/N)") != std::string::npos) return Dialog::yes_no;
+    if (text.find("[N]ee") != std::string::npos) return Dialog::no_only;
+    if (is_empty_prompt(text)) return Dialog::not_yet;
+  }
+  return Dialog::pending;
+}
+
+}  // namespace tests
