@@ -56,6 +56,19 @@ inline std::string frame_text(const Screen& screen, int row, int column, int cou
   return text;
 }
 
+// The keys that typing UTF-8 `text` gives, one character each (an umlaut is
+// one key), in the Console's key text form.
+inline std::vector<std::string> keys_of(std::string_view text) {
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t n = 1;
+    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    keys.emplace_back(text.substr(i, n));
+    i += n;
+  }
+  return keys;
+}
+
 // All 25 rows of the console's screen, one line each.
 inline std::string screen_text(const Console& con) {
   std::string text;

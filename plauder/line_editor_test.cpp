@@ -14,6 +14,7 @@ namespace plauder {
 namespace {
 
 using platform::extended_key;
+using platform::testing::keys_of;
 namespace scan = platform::scan;
 
 constexpr double kTick = 1 / platform::kTicksPerSecond;
@@ -48,17 +49,6 @@ FieldRun run_field(const std::vector<std::string>& keys, std::string_view type_a
   run.foreground = con.foreground();
   run.background = con.background();
   return run;
-}
-
-std::vector<std::string> keys_of(std::string_view text) {
-  std::vector<std::string> keys;
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t n = 1;
-    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
-    keys.emplace_back(text.substr(i, n));
-    i += n;
-  }
-  return keys;
 }
 
 // The field's 61 cells (60 characters and the cursor mark) from column 17.

@@ -18,6 +18,7 @@ namespace scan = platform::scan;
 using platform::extended_key;
 using platform::VirtualExit;
 using platform::testing::attr_of;
+using platform::testing::keys_of;
 using platform::testing::Rig;
 
 constexpr double kTick = 1 / platform::kTicksPerSecond;
@@ -80,17 +81,6 @@ void script_keys(Rig<Quobble>& rig, const std::vector<std::string>& keys) {
     rig.dev.key_at(at, key);
     at += 0.05;
   }
-}
-
-std::vector<std::string> keys_of(std::string_view text) {
-  std::vector<std::string> keys;
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t n = 1;
-    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
-    keys.emplace_back(text.substr(i, n));
-    i += n;
-  }
-  return keys;
 }
 
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {

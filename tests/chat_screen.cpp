@@ -40,4 +40,32 @@ Dialog dialog_after(const PtyTerminal& t, std::string_view line) {
   return Dialog::pending;
 }
 
+Dialog quit_through_dialog(PtyTerminal& term, int attempts, std::chrono::milliseconds timeout) {
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
+    const std::string line = "ende " + std::to_string(attempt);
+    term.send(line + "\r");
+    Dialog dialog = Dialog::pending;
+    const bool changed = term.wait_for(
+        [&](const PtyTerminal& t) {
+          dialog = dialog_after(t, line);
+          return dialog != Dialog::pending;
+        },
+        timeout);
+    if (!changed || dialog == Dialog::closed) return dialog;
+    if (dialog == Dialog::yes_no) {
+      term.send("j");
+      return Dialog::yes_no;
+    }
+    if (dialog == Dialog::no_only) {
+      term.send("n");
+      if (!term.wait_for(
+              [&](const PtyTerminal& t) { return dialog_after(t, line) == Dialog::not_yet; },
+              timeout)) {
+        return Dialog::pending;
+      }
+    }
+  }
+  return Dialog::not_yet;
+}
+
 }  // namespace tests

@@ -2,6 +2,7 @@
 // prompt, the answered lines, the quit dialog and the closing screen.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,5 +29,13 @@ bool closing_screen(const PtyTerminal& t);
 // What the quit dialog did with the line `line`.
 enum class Dialog { pending, yes_no, no_only, not_yet, closed };
 Dialog dialog_after(const PtyTerminal& t, std::string_view line);
+
+// Types "ende 1", "ende 2", ... (at most `attempts` lines) until the quit
+// dialog asks its yes/no question, and answers J. Each "[N]ee" question is
+// answered N. Returns yes_no once J was sent; closed when the closing screen
+// came first; not_yet when no try asked; pending when the screen did not
+// change as expected within `timeout`.
+Dialog quit_through_dialog(PtyTerminal& term, int attempts,
+                           std::chrono::milliseconds timeout = kDefaultTimeout);
 
 }  // namespace tests

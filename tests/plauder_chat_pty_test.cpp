@@ -45,33 +45,10 @@ TEST(PlauderChat, ChatsQuitsAndShowsTheClosingScreen) {
   // again until it asks the yes/no question, and answer J. (Two thirds of
   // the tries ask it; the tries take a few seconds, the chat time at least
   // 30, so the time runs out first only on a machine that stalls.)
-  bool closed = false;
-  for (int attempt = 1; attempt <= 30 && !closed; ++attempt) {
-    const std::string line = "ende " + std::to_string(attempt);
-    term.send(line + "\r");
-    Dialog dialog = Dialog::pending;
-    ASSERT_TRUE(term.wait_for([&](const PtyTerminal& t) {
-      dialog = dialog_after(t, line);
-      return dialog != Dialog::pending;
-    })) << term.describe();
-    switch (dialog) {
-      case Dialog::yes_no:
-        term.send("j");
-        closed = true;
-        break;
-      case Dialog::no_only:
-        term.send("n");
-        ASSERT_TRUE(term.wait_for([&](const PtyTerminal& t) {
-          return dialog_after(t, line) == Dialog::not_yet;
-        })) << term.describe();
-        break;
-      case Dialog::closed:
-        FAIL() << "the chat time ran out before the quit dialog asked\n" << term.describe();
-      default:
-        break;
-    }
-  }
-  ASSERT_TRUE(closed) << term.describe();
+  const Dialog dialog = quit_through_dialog(term, 30);
+  ASSERT_NE(dialog, Dialog::closed) << "the chat time ran out before the quit dialog asked\n"
+                                    << term.describe();
+  ASSERT_EQ(dialog, Dialog::yes_no) << term.describe();
 
   ASSERT_TRUE(term.wait_for(closing_screen)) << term.describe();
   // 24 blanks, then the frame of 33 three-byte characters.

@@ -304,31 +304,9 @@ class WholeRoad : public testing::Test {
       if (!replied || closing_screen(term)) return false;
     }
 
-    bool asked = false;
-    for (int attempt = 1; attempt <= 12; ++attempt) {
-      const std::string line = "ende " + std::to_string(attempt);
-      term.send(line + "\r");
-      Dialog dialog = Dialog::pending;
-      EXPECT_TRUE(term.wait_for(
-          [&](const PtyTerminal& t) {
-            dialog = dialog_after(t, line);
-            return dialog != Dialog::pending;
-          },
-          120s))
-          << term.describe();
-      if (dialog == Dialog::yes_no) {
-        term.send("j");
-        asked = true;
-        break;
-      }
-      if (dialog == Dialog::closed || dialog == Dialog::pending) break;
-      if (dialog == Dialog::no_only) {
-        term.send("n");
-        EXPECT_TRUE(term.wait_for([&](const PtyTerminal& t) {
-          return dialog_after(t, line) == Dialog::not_yet;
-        })) << term.describe();
-      }
-    }
+    const Dialog dialog = quit_through_dialog(term, 12, 120s);
+    EXPECT_NE(dialog, Dialog::pending) << term.describe();
+    const bool asked = dialog == Dialog::yes_no;
     EXPECT_TRUE(term.wait_for(closing_screen, 60s)) << term.describe();
     EXPECT_NE(term.row_text(13).find("Trelmond"), std::string::npos) << term.describe();
 
