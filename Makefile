@@ -12,6 +12,7 @@ SANITIZE_BUILD ?= build-sanitize
 CLANG_BUILD ?= build-clang
 PACKAGE_BUILD ?= build-package
 FUZZ_BUILD ?= build-fuzz
+BENCH_BUILD ?= build-bench
 FUZZ_SECONDS ?= 120
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
@@ -42,8 +43,9 @@ fuzz:
 
 # The fuzz targets need clang's libFuzzer; a build of their own.
 fuzz-run:
-	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DQUOBBLE_FUZZ=ON -DQUOBBLE_TESTS=OFF \
+	  -DQUOBBLE_BENCHMARKS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target key_decoder_fuzzer handover_fuzzer
 	scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 test-sanitized:
@@ -73,8 +75,14 @@ package:
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 	@echo "Install it with: sudo apt install ./$$(ls $(PACKAGE_BUILD)/*.deb)"
 
-bench: test-plain
-	for b in $(TEST_BUILD)/bin/*_bench; do $$b; done
+# A release build of its own: the benchmarks measure what users run.
+bench:
+	scripts/install-deps.sh --test
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUOBBLE_TESTS=OFF \
+	  -DQUOBBLE_BENCHMARKS=ON
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	for b in $(BENCH_BUILD)/bin/*_bench; do $$b; done
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) \
+	  $(BENCH_BUILD)
