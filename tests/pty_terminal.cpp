@@ -80,7 +80,7 @@ const VTermScreenCallbacks kScreenCallbacks = [] {
 PtyTerminal::PtyTerminal(const std::string& program) : PtyTerminal(program, Options{}) {}
 
 PtyTerminal::PtyTerminal(const std::string& program, Options options)
-    : rows_(options.rows), columns_(options.columns) {
+    : rows_(options.rows), columns_(options.columns), version_answer_(options.version_answer) {
   vterm_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vterm_, options.utf8 ? 1 : 0);
   vterm_output_set_callback(vterm_, &PtyCallbacks::output, this);
@@ -215,6 +215,17 @@ void PtyTerminal::start(const std::string& program, const Options& options) {
 
 void PtyTerminal::feed(const char* bytes, std::size_t length) {
   output_.append(bytes, length);
+  if (!version_answer_.empty()) {
+    // The answer goes out before the emulator answers what follows the query.
+    constexpr std::string_view kQuery = "\x1b[>q";
+    const std::string answer = "\x1bP>|" + version_answer_ + "\x1b\\";
+    for (std::size_t at; (at = output_.find(kQuery, queries_seen_)) != std::string::npos;) {
+      queries_seen_ = at + kQuery.size();
+      PtyCallbacks::output(answer.data(), answer.size(), this);
+    }
+    // A query split across two reads is found with its second part.
+    queries_seen_ = std::max(queries_seen_, output_.size() - std::min(output_.size(), kQuery.size() - 1));
+  }
   vterm_input_write(vterm_, bytes, length);
 }
 

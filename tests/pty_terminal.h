@@ -116,6 +116,10 @@ class PtyTerminal {
     // false: the emulator takes bytes as Latin-1, as a terminal that does
     // not speak UTF-8 does.
     bool utf8 = true;
+    // Non-empty: the terminal answers the version query (CSI > q) with
+    // DCS > | version_answer ST, before it answers anything after the query,
+    // as xterm, kitty, tmux ... do. Empty: the query goes unanswered.
+    std::string version_answer = {};
   };
 
   explicit PtyTerminal(const std::string& program);
@@ -196,6 +200,8 @@ class PtyTerminal {
   bool alternate_screen_ = false;
   int bells_ = 0;
   std::string output_;
+  std::string version_answer_;
+  std::size_t queries_seen_ = 0;  // how far output_ was searched for version queries
   bool master_closed_ = false;
   std::string scratch_;  // the temporary folder that holds home_
   std::string home_;

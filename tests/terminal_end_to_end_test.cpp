@@ -113,6 +113,114 @@ TEST(TerminalFace, TakesTwentyFourBitColourWhereTheTerminalSaysSoItsWay) {
   EXPECT_NE(term.output().find("38;2;170;85;0"), std::string::npos);
 }
 
+// The variables that tell the colour depth, none of which ssh or su pass on.
+const std::vector<std::string> kColourVariables = {
+    "XTERM_VERSION",    "VTE_VERSION",        "KITTY_WINDOW_ID",   "ALACRITTY_WINDOW_ID",
+    "ALACRITTY_SOCKET", "KONSOLE_VERSION",    "WT_SESSION",        "WEZTERM_EXECUTABLE",
+    "GHOSTTY_RESOURCES_DIR", "TERM_PROGRAM",  "TMUX"};
+
+// As over ssh: TERM=xterm and nothing else; the terminal itself says who it is.
+TEST(TerminalFace, TakesTwentyFourBitColourFromATerminalThatSaysItIsXterm) {
+  for (bool answers : {true, false}) {
+    SCOPED_TRACE(answers ? "answers XTerm(379)" : "answers as libvterm does");
+    PtyTerminal::Options options = tall();
+    options.term = "xterm";
+    options.colorterm = "";
+    options.unset_env = kColourVariables;
+    if (answers) options.version_answer = "XTerm(379)";
+    PtyTerminal term(kFirst, options);
+    ASSERT_TRUE(term.wait_for_row(7, "bereit")) << term.describe();
+    // Who it is and whether it speaks UTF-8, in one round trip.
+    EXPECT_TRUE(term.output().starts_with("\x1b[>q\x1b[>c\x1b[6n\xc3\xa9\x1b[6n"));
+    if (!answers) {
+      // libvterm gives only its device attributes (0;100): 16 colours.
+      EXPECT_EQ(term.output().find("38;2;"), std::string::npos);
+      EXPECT_NE(term.output().find("33m"), std::string::npos);  // brown as ANSI colour 3
+      continue;
+    }
+    EXPECT_NE(term.output().find("\x1b[38;2;170;85;0"), std::string::npos);
+    EXPECT_EQ(term.cell(4, 4).fg, 0xAA5500u);
+    // The next program of the chain draws with the same colours, unasked.
+    const std::size_t first_part = term.output().size();
+    term.send("x");
+    ASSERT_TRUE(term.wait_for_row(20, "zweites sieht:")) << term.describe();
+    EXPECT_NE(term.output().find("38;2;85;255;85", first_part), std::string::npos);
+    EXPECT_EQ(term.output().find("\x1b[>q", first_part), std::string::npos);
+    EXPECT_EQ(term.cell(20, 1).fg, 0x55FF55u);
+  }
+}
+
+// The Linux console is not asked who it is; its palette holds the PC's
+// colours while the program runs and is reset on every way out.
+TEST(TerminalFace, LinuxConsoleGetsThePcPaletteUntilTheEnd) {
+  constexpr std::string_view kPalette =
+      "\x1b]P0000000\x1b]P1AA0000\x1b]P200AA00\x1b]P3AA5500"
+      "\x1b]P40000AA\x1b]P5AA00AA\x1b]P600AAAA\x1b]P7AAAAAA"
+      "\x1b]P8555555\x1b]P9FF5555\x1b]PA55FF55\x1b]PBFFFF55"
+      "\x1b]PC5555FF\x1b]PDFF55FF\x1b]PE55FFFF\x1b]PFFFFFFF";
+  constexpr std::string_view kReset = "\x1b]R";
+  auto count = [](const std::string& text, std::string_view part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  struct Case {
+    const char* name;
+    std::string typed;  // after "bereit"
+    int status;
+    int palettes;  // how often the palette is set: once per program
+  };
+  for (const Case& c : {Case{"hand-over, then the end", "xe", 0, 2},
+                        Case{"Ctrl-C", std::string(keys::kCtrlC), 128 + SIGINT, 1},
+                        Case{"crash", "!", 128 + SIGABRT, 1}}) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal::Options options = tall();
+    options.term = "linux";
+    options.colorterm = "";
+    options.unset_env = kColourVariables;
+    PtyTerminal term(kFirst, options);
+    ASSERT_TRUE(term.wait_for([&](const PtyTerminal& t) {
+      return t.output().find("bereit") != std::string::npos;
+    })) << term.describe();
+    EXPECT_TRUE(term.output().starts_with("\x1b[6n\xc3\xa9\x1b[6n"));
+    EXPECT_NE(term.output().find("\x1b[?25l\x1b[?7l" + std::string(kPalette)), std::string::npos);
+    term.send(c.typed);
+    EXPECT_EQ(term.wait_exit(), c.status);
+    EXPECT_EQ(count(term.output(), kPalette), c.palettes);
+    EXPECT_EQ(count(term.output(), kReset), 1);  // none between two programs
+    EXPECT_TRUE(term.output().ends_with(kReset));
+    expect_restored(term);
+  }
+}
+
+// A suspension gives the console its own palette back; coming back sets the
+// PC's again. (Without a shell's job control the stop itself is skipped.)
+TEST(TerminalFace, LinuxConsolePaletteIsResetAroundASuspension) {
+  PtyTerminal::Options options;
+  options.term = "linux";
+  options.colorterm = "";
+  options.unset_env = kColourVariables;
+  PtyTerminal term(kFirst, options);
+  ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) {
+    return t.output().find("bereit") != std::string::npos;
+  }));
+  const std::size_t before = term.output().size();
+  term.signal(SIGTSTP);
+  ASSERT_TRUE(term.wait_for([before](const PtyTerminal& t) {
+    std::size_t reset = t.output().find("\x1b]R", before);
+    return reset != std::string::npos &&
+           t.output().find("\x1b]P3AA5500", reset) != std::string::npos;
+  })) << "no reset and set again after SIGTSTP";
+  const std::size_t after_stop = term.output().size();
+  term.signal(SIGCONT);
+  ASSERT_TRUE(term.wait_for([after_stop](const PtyTerminal& t) {
+    return t.output().find("\x1b]P0000000", after_stop) != std::string::npos;
+  })) << "no palette after SIGCONT";
+  term.send("e");
+  EXPECT_EQ(term.wait_exit(), 0);
+  EXPECT_TRUE(term.output().ends_with("\x1b]R"));
+}
+
 TEST(TerminalFace, DecodesKeys) {
   PtyTerminal term(kFirst);
   ASSERT_TRUE(term.wait_for_row(7, "bereit"));

@@ -1,5 +1,6 @@
 #include "terminal_capabilities.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -16,7 +17,7 @@ ColourMode detect_colour_mode(const EnvironmentLookup& env) {
   const std::string_view colour_term = set(env("COLORTERM")) ? env("COLORTERM") : "";
   if (colour_term == "truecolor" || colour_term == "24bit") return ColourMode::true_colour;
   // The Linux console approximates 24-bit colours poorly; its 16 are exact.
-  if (term == "linux") return ColourMode::palette_16;
+  if (is_linux_console(env("TERM"))) return ColourMode::palette_16;
   // Terminal types named *-direct describe terminals with direct (24-bit) colour.
   if (term.ends_with("-direct")) return ColourMode::true_colour;
   // tmux passes 24-bit colour on, or brings it down to what the terminal
@@ -52,6 +53,206 @@ ColourMode detect_colour_mode(const EnvironmentLookup& env) {
 bool terminal_type_unusable(const char* term) {
   const std::string_view name = term ? term : "";
   return name.empty() || name == "dumb" || name == "unknown";
+}
+
+bool is_linux_console(const char* term) {
+  const std::string_view name = term ? term : "";
+  return name == "linux" || name.starts_with("linux-");
+}
+
+std::string start_up_questions(bool ask_identity) {
+  std::string questions = ask_identity ? "\x1b[>q\x1b[>c" : "";
+  return questions + "\x1b[6n\xc3\xa9\x1b[6n";
+}
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+// Longest version text kept; the rest of a longer one is read past.
+constexpr std::size_t kMostVersionText = 128;
+// Numbers in answers are cut off here, so that no digit string overflows.
+constexpr int kNumberCap = 1'000'000;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+void add_digit(int& number, char digit) {
+  if (number < kNumberCap) number = number * 10 + (digit - '0');
+}
+
+// The parts of a version answer after DCS > |: the text up to ST, read past
+// as a terminal reads past a control string. Returns where parsing goes on:
+// after the ST, or at an ESC that begins another sequence (or the end), the
+// answer then dropped. A text with bytes other than printable ASCII counts
+// as no answer.
+std::size_t take_version(std::string_view bytes, std::size_t at, TerminalAnswers& answers) {
+  std::string text;
+  bool printable = true;
+  for (; at < bytes.size(); ++at) {
+    const char c = bytes[at];
+    if (c == kEsc) {
+      if (at + 1 == bytes.size()) return at + 1;  // cut off inside its ST
+      if (bytes[at + 1] != '\\') return at;
+      if (printable && !answers.identity.version_text) {
+        answers.identity.version_text = std::move(text);
+      }
+      return at + 2;
+    }
+    if (c < 0x20 || c > 0x7e) printable = false;
+    if (text.size() < kMostVersionText) text += c;
+  }
+  return at;
+}
+
+// The parts of a device attributes answer after CSI >: numbers and
+// semicolons up to the final c.
+std::size_t take_attributes(std::string_view bytes, std::size_t at, TerminalAnswers& answers) {
+  int numbers[2] = {0, 0};
+  std::size_t index = 0;
+  while (at < bytes.size()) {
+    const char c = bytes[at];
+    if (is_digit(c)) {
+      if (index < 2) add_digit(numbers[index], c);
+    } else if (c == ';') {
+      ++index;
+    } else if (c == 'c') {
+      if (!answers.identity.attributes) {
+        answers.identity.attributes = TerminalIdentity::Attributes{numbers[0], numbers[1]};
+      }
+      return at + 1;
+    } else if (c >= 0x40 && c <= 0x7e) {
+      return at + 1;  // an answer of another kind: dropped whole
+    } else {
+      return at;
+    }
+    ++at;
+  }
+  return at;
+}
+
+bool starts_with_at(std::string_view bytes, std::size_t at, std::string_view prefix) {
+  return bytes.substr(at, prefix.size()) == prefix;
+}
+
+// A cursor position report CSI row ; column R at `at` (the ESC): its end, or
+// 0 when there is none there.
+std::size_t take_position(std::string_view bytes, std::size_t at, TerminalAnswers& answers) {
+  if (!starts_with_at(bytes, at, "\x1b[")) return 0;
+  int numbers[2] = {0, 0};
+  int index = 0;
+  std::size_t i = at + 2;
+  for (; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (is_digit(c)) {
+      add_digit(numbers[index], c);
+    } else if (c == ';' && index == 0) {
+      index = 1;
+    } else {
+      break;
+    }
+  }
+  if (i < bytes.size() && bytes[i] == 'R' && index == 1) {
+    answers.positions.emplace_back(numbers[0], numbers[1]);
+    return i + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+TerminalAnswers parse_terminal_answers(std::string_view bytes) {
+  TerminalAnswers answers;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    if (bytes[at] != kEsc) {
+      answers.typed += bytes[at++];
+      continue;
+    }
+    if (starts_with_at(bytes, at, "\x1bP>|")) {
+      at = take_version(bytes, at + 4, answers);
+    } else if (bytes.size() - at >= 2 && std::string_view("\x1bP>").starts_with(bytes.substr(at))) {
+      at = bytes.size();  // a version answer cut off at its start (an Alt key means nothing here)
+    } else if (starts_with_at(bytes, at, "\x1b[>")) {
+      at = take_attributes(bytes, at + 3, answers);
+    } else if (std::size_t end = take_position(bytes, at, answers); end != 0) {
+      at = end;
+    } else {
+      answers.typed += bytes[at++];
+    }
+  }
+  return answers;
+}
+
+namespace {
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// xterm's first patch with direct (24-bit) colour.
+constexpr int kXtermDirectColourPatch = 331;
+
+// What the version answer decides: true or false for a terminal it names,
+// nothing for an unknown one.
+std::optional<bool> colour_from_version(std::string_view text) {
+  const std::size_t name_end = text.find_first_of("( ");
+  const std::string_view name = text.substr(0, name_end);
+  if (same_name(name, "XTerm")) {
+    // XTerm(patch): direct colour from that patch on.
+    int patch = 0;
+    if (name_end != std::string_view::npos && text[name_end] == '(') {
+      for (std::size_t at = name_end + 1; at < text.size() && is_digit(text[at]); ++at) {
+        add_digit(patch, text[at]);
+      }
+    }
+    return patch >= kXtermDirectColourPatch;
+  }
+  for (std::string_view known : {"VTE", "kitty", "foot", "WezTerm", "iTerm2", "tmux", "Konsole",
+                                 "contour", "ghostty", "mintty", "alacritty"}) {
+    if (same_name(name, known)) return true;
+  }
+  return std::nullopt;
+}
+
+bool colour_from_attributes(const TerminalIdentity::Attributes& attributes) {
+  switch (attributes.type) {
+    case 84:  // 'T': tmux, which passes 24-bit colour on or brings it down
+      return true;
+    case 1:
+      // VTE (from 0.36, which has 24-bit colour) and the terminals that
+      // answer as it does give their version here; others a small number.
+      return attributes.version >= 3600;
+    case 0:
+    case 41:
+    case 61:
+    case 64:
+    case 65:
+      // The VT100 ... VT525 levels xterm answers as, with its patch number
+      // (and VTE's later answers, with its version).
+      return attributes.version >= kXtermDirectColourPatch;
+    default:
+      // GNU screen (83) and the rest.
+      return false;
+  }
+}
+
+}  // namespace
+
+bool renders_24_bit_colour(const TerminalIdentity& identity) {
+  if (identity.version_text) {
+    if (std::optional<bool> decided = colour_from_version(*identity.version_text)) return *decided;
+  }
+  return identity.attributes && colour_from_attributes(*identity.attributes);
+}
+
+ColourMode colour_mode_for(ColourMode from_environment, const TerminalIdentity& identity) {
+  return renders_24_bit_colour(identity) ? ColourMode::true_colour : from_environment;
 }
 
 }  // namespace platform

@@ -1,10 +1,14 @@
 // What the terminal on the standard streams can do, as far as its
-// environment tells: the colour depth, and whether it can show the screen at
-// all.
+// environment and its own answers tell: the colour depth, whether it can show
+// the screen at all, and the palette of the Linux console.
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "terminal_renderer.h"
 
@@ -21,5 +25,62 @@ ColourMode detect_colour_mode(const EnvironmentLookup& env);
 // Whether TERM names a terminal that cannot position the cursor or show
 // colours (dumb, unknown, or none at all).
 bool terminal_type_unusable(const char* term);
+
+// Whether TERM names the Linux console (linux, linux-16color ...). It is
+// never asked who it is; its palette is set instead.
+bool is_linux_console(const char* term);
+
+// Who the terminal says it is.
+struct TerminalIdentity {
+  // Its answer to the version query (CSI > q), the text between DCS > | and
+  // ST: "XTerm(379)", "tmux 3.4", "kitty(0.35.2)" ...
+  std::optional<std::string> version_text;
+  // Its secondary device attributes (CSI > c, answered CSI > Pp ; Pv ; Pc c):
+  // the terminal type Pp and its version Pv.
+  struct Attributes {
+    int type = 0;
+    int version = 0;
+    friend bool operator==(const Attributes&, const Attributes&) = default;
+  };
+  std::optional<Attributes> attributes;
+};
+
+// The questions of the start-up round trip: who the terminal is (left out for
+// the Linux console), then the cursor position before and after a two-byte
+// UTF-8 character. Terminals answer in order, so once both position reports
+// are in, so is every answer the terminal gives to the questions before them.
+std::string start_up_questions(bool ask_identity);
+
+// The answers picked out of the bytes a terminal sent back. Everything that is
+// not an answer is kept in `typed`, in order: keys typed meanwhile. A version
+// or device attributes answer that is cut off or malformed is dropped up to
+// the byte that broke it (no key begins that way); the first answer of each
+// kind counts.
+struct TerminalAnswers {
+  TerminalIdentity identity;
+  std::vector<std::pair<int, int>> positions;  // cursor position reports: row, column
+  std::string typed;
+};
+TerminalAnswers parse_terminal_answers(std::string_view bytes);
+
+// Whether the terminal that answered is one known to render 24-bit colour:
+// decided by the version answer where it names a known terminal, else by the
+// device attributes.
+bool renders_24_bit_colour(const TerminalIdentity& identity);
+
+// The environment's colour depth, raised to 24-bit where the terminal's
+// answers show it renders that; the answers never lower it.
+ColourMode colour_mode_for(ColourMode from_environment, const TerminalIdentity& identity);
+
+// The Linux console's own palette sequences (ESC ] P n rrggbb, ESC ] R): its
+// 16 colours in ANSI order set to the PC's colours, so that the 16 ANSI
+// colours show the PC's exactly (brown instead of dark yellow), and the reset
+// to the console's own palette.
+inline constexpr std::string_view kLinuxConsolePalette =
+    "\x1b]P0000000\x1b]P1AA0000\x1b]P200AA00\x1b]P3AA5500"
+    "\x1b]P40000AA\x1b]P5AA00AA\x1b]P600AAAA\x1b]P7AAAAAA"
+    "\x1b]P8555555\x1b]P9FF5555\x1b]PA55FF55\x1b]PBFFFF55"
+    "\x1b]PC5555FF\x1b]PDFF55FF\x1b]PE55FFFF\x1b]PFFFFFFF";
+inline constexpr std::string_view kLinuxConsolePaletteReset = "\x1b]R";
 
 }  // namespace platform

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "screen.h"
 
 namespace platform {
 namespace {
@@ -60,6 +64,141 @@ TEST(TerminalCapabilities, TerminalTypesThatCannotShowTheScreen) {
   for (const char* term : {"xterm", "linux", "vt100", "screen"}) {
     EXPECT_FALSE(terminal_type_unusable(term)) << term;
   }
+}
+
+TEST(TerminalCapabilities, StartUpQuestions) {
+  EXPECT_EQ(start_up_questions(true), "\x1b[>q\x1b[>c\x1b[6n\xc3\xa9\x1b[6n");
+  EXPECT_EQ(start_up_questions(false), "\x1b[6n\xc3\xa9\x1b[6n");
+  for (const char* term : {"linux", "linux-16color"}) EXPECT_TRUE(is_linux_console(term)) << term;
+  for (const char* term : {static_cast<const char*>(nullptr), "", "xterm", "linuxish", "vt100"}) {
+    EXPECT_FALSE(is_linux_console(term)) << (term ? term : "(unset)");
+  }
+}
+
+// Both position reports, as the round trip ends.
+constexpr std::string_view kPositions = "\x1b[3;1R\x1b[3;2R";
+
+struct AnswerCase {
+  const char* what;
+  std::string bytes;  // followed by kPositions
+  std::optional<std::string> version_text;
+  std::optional<TerminalIdentity::Attributes> attributes;
+  bool true_colour;
+  std::string typed = {};
+};
+
+TEST(TerminalCapabilities, IdentityFromTheTerminalsAnswers) {
+  using A = TerminalIdentity::Attributes;
+  const std::vector<AnswerCase> cases = {
+      {"xterm", "\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c", "XTerm(379)", A{41, 379}, true},
+      {"xterm before direct colour", "\x1bP>|XTerm(330)\x1b\\\x1b[>41;330;0c", "XTerm(330)",
+       A{41, 330}, false},
+      {"xterm that does not answer the version", "\x1b[>0;331;0c", {}, A{0, 331}, true},
+      {"older xterm", "\x1b[>0;297;0c", {}, A{0, 297}, false},
+      {"VTE", "\x1b[>65;7600;1c", {}, A{65, 7600}, true},
+      {"VTE, older answer", "\x1b[>1;5202;0c", {}, A{1, 5202}, true},
+      {"VTE before 24-bit colour", "\x1b[>1;3409;0c", {}, A{1, 3409}, false},
+      {"kitty", "\x1bP>|kitty(0.35.2)\x1b\\\x1b[>1;4000;35c", "kitty(0.35.2)", A{1, 4000}, true},
+      {"foot", "\x1bP>|foot(1.16.2)\x1b\\\x1b[>1;11602;0c", "foot(1.16.2)", A{1, 11602}, true},
+      // The version answer decides over the device attributes.
+      {"WezTerm", "\x1bP>|WezTerm 20240203-110809-5046fc22\x1b\\\x1b[>1;277;0c",
+       "WezTerm 20240203-110809-5046fc22", A{1, 277}, true},
+      {"iTerm2", "\x1bP>|iTerm2 3.5.0\x1b\\\x1b[>0;95;0c", "iTerm2 3.5.0", A{0, 95}, true},
+      {"Konsole", "\x1bP>|Konsole 24.02.2\x1b\\\x1b[>1;115;0c", "Konsole 24.02.2", A{1, 115}, true},
+      {"tmux", "\x1bP>|tmux 3.4\x1b\\\x1b[>84;0;0c", "tmux 3.4", A{84, 0}, true},
+      {"older tmux", "\x1b[>84;0;0c", {}, A{84, 0}, true},
+      {"GNU screen", "\x1b[>83;40900;0c", {}, A{83, 40900}, false},
+      {"urxvt", "\x1b[>85;95;0c", {}, A{85, 95}, false},
+      {"Terminal.app", "\x1b[>1;95;0c", {}, A{1, 95}, false},
+      {"unknown name: the attributes decide", "\x1bP>|libvterm(0.3)\x1b\\\x1b[>0;100;0c",
+       "libvterm(0.3)", A{0, 100}, false},
+      {"no answer but the positions", "", {}, {}, false},
+      {"fields left out", "\x1b[>84c", {}, A{84, 0}, true},
+      // Keys typed meanwhile stay, in order, around and between the answers.
+      {"keys between the answers", "ab\x1bP>|XTerm(379)\x1b\\c\x1b[A\x1b[>41;379;0cd\x1b",
+       "XTerm(379)", A{41, 379}, true, "abc\x1b[Ad\x1b"},
+      {"first answer of each kind counts",
+       "\x1bP>|tmux 3.4\x1b\\\x1bP>|XTerm(100)\x1b\\\x1b[>84;0;0c\x1b[>0;100;0c", "tmux 3.4",
+       A{84, 0}, true},
+      // Junk: cut off, broken, oversized.
+      {"version answer cut off by the next one", "\x1bP>|XTerm(379)\x1b[>0;100;0c", {}, A{0, 100},
+       false},
+      {"control bytes in the version text", "\x1bP>|XTe\x07rm(379)\x1b\\", {}, {}, false},
+      {"version text beyond printable ASCII", "\x1bP>|kitty\xc3\xa9\x1b\\", {}, {}, false},
+      {"attributes cut off by a control byte", "\x1b[>41;37\r9;0c", {}, {}, false, "\r9;0c"},
+      {"attributes with another final byte", "\x1b[>41;379;0qx", {}, {}, false, "x"},
+      {"huge numbers", "\x1b[>84;99999999999999999999999;0c", {}, A{84, 9'999'999}, true},
+      {"XTerm without a patch", "\x1bP>|XTerm\x1b\\\x1b[>0;379;0c", "XTerm", A{0, 379}, false},
+      {"long version text", "\x1bP>|" + std::string(5000, 'x') + "\x1b\\", std::string(128, 'x'),
+       {}, false},
+  };
+  for (const AnswerCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TerminalAnswers answers = parse_terminal_answers(c.bytes + std::string(kPositions));
+    EXPECT_EQ(answers.identity.version_text, c.version_text);
+    EXPECT_EQ(answers.identity.attributes, c.attributes);
+    EXPECT_EQ(answers.typed, c.typed);
+    EXPECT_EQ(answers.positions, (std::vector<std::pair<int, int>>{{3, 1}, {3, 2}}));
+    EXPECT_EQ(colour_mode_for(ColourMode::palette_16, answers.identity),
+              c.true_colour ? ColourMode::true_colour : ColourMode::palette_16);
+  }
+}
+
+// The answers come in pieces as the terminal writes them: until the last
+// piece is in, nothing counts that is not whole yet, and no piece of an
+// answer is taken for typed keys.
+TEST(TerminalCapabilities, AnswersReadInPieces) {
+  const std::string bytes =
+      std::string("\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c") + std::string(kPositions);
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    const TerminalAnswers answers = parse_terminal_answers(bytes.substr(0, cut));
+    EXPECT_LT(answers.positions.size(), 2u);
+    if (answers.identity.version_text) {
+      EXPECT_EQ(*answers.identity.version_text, "XTerm(379)");
+    }
+    if (answers.identity.attributes) {
+      EXPECT_EQ(*answers.identity.attributes, (TerminalIdentity::Attributes{41, 379}));
+    }
+    // Only the start of a position report may wait in the typed bytes, for
+    // the key decoder, which knows to wait for the rest.
+    EXPECT_TRUE(std::string_view("\x1b[3;1").starts_with(answers.typed) ||
+                std::string_view("\x1b[3;2").starts_with(answers.typed))
+        << answers.typed;
+  }
+  const TerminalAnswers whole = parse_terminal_answers(bytes);
+  EXPECT_EQ(whole.positions.size(), 2u);
+  EXPECT_TRUE(whole.typed.empty());
+  // The Esc key typed last is a key, not the start of an answer.
+  EXPECT_EQ(parse_terminal_answers(bytes + "\x1b").typed, "\x1b");
+}
+
+TEST(TerminalCapabilities, AnswersRaiseTheEnvironmentsColourDepthButNeverLowerIt) {
+  TerminalIdentity xterm;
+  xterm.version_text = "XTerm(379)";
+  TerminalIdentity screen;
+  screen.attributes = TerminalIdentity::Attributes{83, 40900};
+  EXPECT_EQ(colour_mode_for(ColourMode::palette_256, xterm), ColourMode::true_colour);
+  EXPECT_EQ(colour_mode_for(ColourMode::palette_256, screen), ColourMode::palette_256);
+  EXPECT_EQ(colour_mode_for(ColourMode::true_colour, screen), ColourMode::true_colour);
+  EXPECT_EQ(colour_mode_for(ColourMode::palette_16, TerminalIdentity{}), ColourMode::palette_16);
+}
+
+// The Linux console takes its 16 colours in ANSI order (red before blue):
+// each entry is the PC colour shown for that SGR colour.
+TEST(TerminalCapabilities, LinuxConsolePaletteHoldsThePcColoursInAnsiOrder) {
+  constexpr int kPcColourOfAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  std::string expected;
+  for (int ansi = 0; ansi < 16; ++ansi) {
+    char entry[16];
+    std::snprintf(entry, sizeof entry, "\x1b]P%X%06X", ansi,
+                  display_rgb(kDefaultPalette[static_cast<std::size_t>(kPcColourOfAnsi[ansi])]));
+    expected += entry;
+  }
+  EXPECT_EQ(kLinuxConsolePalette, expected);
+  // Brown, not dark yellow.
+  EXPECT_NE(kLinuxConsolePalette.find("\x1b]P3AA5500"), std::string_view::npos);
+  EXPECT_EQ(kLinuxConsolePaletteReset, "\x1b]R");
 }
 
 }  // namespace

@@ -83,6 +83,26 @@ bool write_raw(const char* bytes, std::size_t length, int timeout_ms) {
   return true;
 }
 
+// Set when TERM names the Linux console: its palette then holds the PC's
+// colours while the program shows its picture.
+volatile sig_atomic_t g_console_palette = 0;
+
+// Async-signal-safe. Entering or coming back: the Linux console's palette
+// set to the PC's colours.
+void set_console_palette() {
+  if (g_console_palette) {
+    write_raw(kLinuxConsolePalette.data(), kLinuxConsolePalette.size(), kSignalRestoreMs);
+  }
+}
+
+// Async-signal-safe. Leaving, on every way out and before a suspension: the
+// Linux console's own palette back.
+void reset_console_palette(int timeout_ms) {
+  if (g_console_palette) {
+    write_raw(kLinuxConsolePaletteReset.data(), kLinuxConsolePaletteReset.size(), timeout_ms);
+  }
+}
+
 // Async-signal-safe decimal digits.
 char* put_number(char* at, int value) {
   char digits[12];
@@ -108,6 +128,7 @@ void leave_raw_mode(int timeout_ms) {
     at = put_number(at, g_terminal.cursor_column);
     *at++ = 'H';
     write_raw(sequence, static_cast<std::size_t>(at - sequence), timeout_ms);
+    reset_console_palette(timeout_ms);
   }
   ::tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal.original);
   g_terminal.active = 0;
@@ -117,6 +138,7 @@ void leave_raw_mode(int timeout_ms) {
 void enter_raw_mode() {
   ::tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal.raw);
   write_raw(kEnterSequence, sizeof kEnterSequence - 1, kSignalRestoreMs);
+  set_console_palette();
   g_terminal.active = 1;
   g_terminal.drawn = 1;
 }
@@ -254,56 +276,27 @@ int open_output() {
   return STDOUT_FILENO;
 }
 
-// Cursor position reports (CSI row ; column R) in `bytes`; the other bytes
-// are left in `rest`.
-std::vector<std::pair<int, int>> take_position_reports(std::string_view bytes, std::string& rest) {
-  std::vector<std::pair<int, int>> reports;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    std::size_t start = bytes.find("\x1b[", at);
-    if (start == std::string_view::npos) break;
-    std::size_t i = start + 2;
-    int numbers[2] = {0, 0};
-    int index = 0;
-    for (; i < bytes.size(); ++i) {
-      char c = bytes[i];
-      if (c >= '0' && c <= '9' && numbers[index] < 10000) {
-        numbers[index] = numbers[index] * 10 + (c - '0');
-      } else if (c == ';' && index == 0) {
-        index = 1;
-      } else {
-        break;
-      }
-    }
-    if (i < bytes.size() && bytes[i] == 'R' && index == 1) {
-      rest.append(bytes.substr(at, start - at));
-      reports.emplace_back(numbers[0], numbers[1]);
-      at = i + 1;
-    } else {
-      rest.append(bytes.substr(at, start + 2 - at));
-      at = start + 2;
-    }
-  }
-  rest.append(bytes.substr(at));
-  return reports;
-}
+// What the start-up round trip finds out.
+struct TerminalAnswer {
+  bool speaks_utf8 = true;
+  TerminalIdentity identity;
+};
 
-// Whether the terminal shows a two-byte UTF-8 character as one cell: it is
-// asked for the cursor position before and after one. A terminal that does
-// not answer within the time is taken to speak UTF-8. The probe character is
+// Asks the terminal who it is (unless `ask_identity` is false) and whether it
+// shows a two-byte UTF-8 character as one cell: it is asked for the cursor
+// position before and after one. A terminal that does not answer within the
+// time is taken to speak UTF-8 and stays unknown. The probe character is
 // erased again; input that arrived meanwhile goes to `typed`.
-bool terminal_speaks_utf8(std::string& typed) {
-  constexpr char kProbe[] = "\x1b[6n\xc3\xa9\x1b[6n";
+TerminalAnswer ask_terminal(bool ask_identity, std::string& typed) {
+  const std::string questions = start_up_questions(ask_identity);
   constexpr std::int64_t kAnswerTimeUs = 500'000;
   constexpr std::size_t kMostTyped = 4096;  // keys typed meanwhile kept for the program
-  if (!write_raw(kProbe, sizeof kProbe - 1, kRestoreMs)) return true;
+  TerminalAnswer answer;
+  if (!write_raw(questions.data(), questions.size(), kRestoreMs)) return answer;
   std::string replies;
-  std::vector<std::pair<int, int>> reports;
   const std::int64_t deadline = monotonic_us() + kAnswerTimeUs;
   for (;;) {
-    std::string rest;
-    reports = take_position_reports(replies, rest);
-    if (reports.size() >= 2) break;
+    if (parse_terminal_answers(replies).positions.size() >= 2) break;
     const std::int64_t left = deadline - monotonic_us();
     if (left <= 0 || replies.size() > kMostTyped) break;
     pollfd in{STDIN_FILENO, POLLIN, 0};
@@ -313,14 +306,18 @@ bool terminal_speaks_utf8(std::string& typed) {
     if (n <= 0) break;
     replies.append(buffer, static_cast<std::size_t>(n));
   }
-  typed.clear();
-  reports = take_position_reports(replies, typed);
-  if (reports.empty()) return true;
+  TerminalAnswers answers = parse_terminal_answers(replies);
+  typed = std::move(answers.typed);
+  answer.identity = std::move(answers.identity);
+  const auto& reports = answers.positions;
+  if (reports.empty()) return answer;
   std::string erase = "\x1b[" + std::to_string(reports[0].first) + ";" +
                       std::to_string(reports[0].second) + "H\x1b[K";
   write_raw(erase.data(), erase.size(), kRestoreMs);
-  if (reports.size() < 2 || reports[0].first != reports[1].first) return true;
-  return reports[1].second - reports[0].second == 1;
+  if (reports.size() >= 2 && reports[0].first == reports[1].first) {
+    answer.speaks_utf8 = reports[1].second - reports[0].second == 1;
+  }
+  return answer;
 }
 
 // What a terminal sends for the keys of a key queue: the keys read but not
@@ -390,6 +387,8 @@ TerminalDevice::TerminalDevice()
     throw TerminalExit{1, "Das Terminal lässt sich nicht einstellen."};
   }
   g_terminal.raw = raw_settings(g_terminal.original);
+  const char* term = std::getenv("TERM");
+  g_console_palette = is_linux_console(term) ? 1 : 0;
   for (int fatal : kFatalSignals) set_handler(fatal, on_fatal_signal);
   for (int crash : kCrashSignals) set_handler(crash, on_fatal_signal);
   set_handler(SIGTSTP, on_stop_signal);
@@ -403,11 +402,16 @@ TerminalDevice::TerminalDevice()
     ::tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal.raw);
     g_terminal.active = 1;
     ::sigprocmask(SIG_UNBLOCK, &handled, nullptr);
-    if (!terminal_speaks_utf8(typed)) {
+    const TerminalAnswer answer = ask_terminal(!is_linux_console(term), typed);
+    if (!answer.speaks_utf8) {
       leave_raw_mode(kRestoreMs);
       // In ASCII: this terminal would garble anything else.
       throw TerminalExit{2, "Das Terminal kann kein UTF-8 zeigen."};
     }
+    renderer_ = TerminalRenderer(colour_mode_for(renderer_.mode(), answer.identity));
+  } else if (handover->colour_mode) {
+    // The first program of the chain asked the terminal; its answer holds.
+    renderer_ = TerminalRenderer(*handover->colour_mode);
   }
   enter_raw_mode();
   // The previous program blocked these across exec; from here on they are
@@ -675,6 +679,7 @@ void TerminalDevice::start_program(std::string_view name, const Screen& screen,
   handover.keys.insert(handover.keys.end(), decoded_.begin(), decoded_.end());
   handover.pending_input = decoder_.pending();
   handover.original_termios = g_terminal.original;
+  handover.colour_mode = renderer_.mode();
   if (size_ok_ && renderer_.front_valid()) handover.front = renderer_.front();
   int fd = write_handover_file(encode_handover(handover));
   std::string fd_text = std::to_string(fd);

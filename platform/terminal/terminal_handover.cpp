@@ -15,7 +15,7 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kMagic = "QBHANDOV";
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 constexpr std::size_t kHeaderSize = 8 + 4 + 4 + 4;  // magic, version, length, checksum
 constexpr std::size_t kMaxBlobSize = kMaxHandoverKeys + 64 * 1024;
 
@@ -96,6 +96,8 @@ std::string encode_handover(const Handover& handover) {
       put32(payload, glyph.bg);
     }
   }
+  // 0: none, else the mode's number + 1.
+  payload += static_cast<char>(handover.colour_mode ? static_cast<int>(*handover.colour_mode) + 1 : 0);
   std::string blob(kMagic);
   put32(blob, kVersion);
   put32(blob, static_cast<std::uint32_t>(payload.size()));
@@ -152,6 +154,21 @@ std::optional<Handover> decode_handover(std::string_view blob) {
     handover.front = front;
   } else if (has_front != 0) {
     return std::nullopt;
+  }
+  switch (in.u8()) {
+    case 0:
+      break;
+    case 1:
+      handover.colour_mode = ColourMode::true_colour;
+      break;
+    case 2:
+      handover.colour_mode = ColourMode::palette_256;
+      break;
+    case 3:
+      handover.colour_mode = ColourMode::palette_16;
+      break;
+    default:
+      return std::nullopt;
   }
   if (!in.ok() || !in.at_end()) return std::nullopt;
   return handover;

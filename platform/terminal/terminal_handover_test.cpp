@@ -25,6 +25,7 @@ Handover sample() {
   GlyphBuffer front{};
   front[0] = {U'╔', 0xFFFFFF, 0x0000AA};
   handover.front = front;
+  handover.colour_mode = ColourMode::true_colour;
   return handover;
 }
 
@@ -39,6 +40,7 @@ TEST(Handover, RoundTripKeepsEverything) {
   EXPECT_EQ(std::memcmp(&*out->original_termios, &*in.original_termios, sizeof(termios)), 0);
   ASSERT_TRUE(out->front);
   EXPECT_EQ(*out->front, *in.front);
+  EXPECT_EQ(out->colour_mode, in.colour_mode);
 
   // The keys of a long paste that the next program has not read yet.
   Handover pasted = sample();
@@ -54,6 +56,7 @@ TEST(Handover, RoundTripKeepsEverything) {
   ASSERT_TRUE(bare_out);
   EXPECT_FALSE(bare_out->original_termios);
   EXPECT_FALSE(bare_out->front);
+  EXPECT_FALSE(bare_out->colour_mode);
   EXPECT_TRUE(bare_out->keys.empty());
 }
 
