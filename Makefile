@@ -5,7 +5,8 @@
 #              build (its summary closes the output)
 # make install installs the three programs side by side (PREFIX=/usr/local)
 # make package builds a Debian package of them (in build-package/)
-# make fuzz    fuzzes the key decoder and the hand-over decoder a few minutes
+# make fuzz    fuzzes the key decoder, the start-up answers parser and the
+#              hand-over decoder a few minutes
 BUILD ?= build
 TEST_BUILD ?= build-test
 SANITIZE_BUILD ?= build-sanitize
@@ -45,7 +46,8 @@ fuzz:
 fuzz-run:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DQUOBBLE_FUZZ=ON -DQUOBBLE_TESTS=OFF \
 	  -DQUOBBLE_BENCHMARKS=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target key_decoder_fuzzer handover_fuzzer
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target key_decoder_fuzzer handover_fuzzer \
+	  terminal_answers_fuzzer
 	scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 test-sanitized:

@@ -21,7 +21,7 @@ void put32(std::string& out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-// The header encode_handover writes: magic, version 1, length, FNV-1a.
+// The header encode_handover writes: magic, version 2, length, FNV-1a.
 std::string with_header(std::string_view payload) {
   std::uint32_t hash = 2166136261u;
   for (unsigned char c : payload) {
@@ -29,7 +29,7 @@ std::string with_header(std::string_view payload) {
     hash *= 16777619u;
   }
   std::string blob = "QBHANDOV";
-  put32(blob, 1);
+  put32(blob, 2);
   put32(blob, static_cast<std::uint32_t>(payload.size()));
   put32(blob, hash);
   blob += payload;
@@ -44,6 +44,7 @@ std::string sample_payload() {
   handover.pending_input = "\x1b[3";
   handover.original_termios = termios{};
   handover.front = platform::GlyphBuffer{};
+  handover.colour_mode = platform::ColourMode::palette_256;
   return platform::encode_handover(handover).substr(20);
 }
 
