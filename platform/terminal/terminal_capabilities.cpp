@@ -184,15 +184,17 @@ TerminalAnswers parse_terminal_answers(std::string_view bytes) {
 
 namespace {
 
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
+// Whether `text` begins with the terminal name `name` (in any case), followed
+// by its version in parentheses or after a blank, or by nothing.
+bool names(std::string_view text, std::string_view name) {
+  if (text.size() < name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) !=
+        std::tolower(static_cast<unsigned char>(name[i]))) {
       return false;
     }
   }
-  return true;
+  return text.size() == name.size() || text[name.size()] == '(' || text[name.size()] == ' ';
 }
 
 // xterm's first patch with direct (24-bit) colour.
@@ -201,21 +203,20 @@ constexpr int kXtermDirectColourPatch = 331;
 // What the version answer decides: true or false for a terminal it names,
 // nothing for an unknown one.
 std::optional<bool> colour_from_version(std::string_view text) {
-  const std::size_t name_end = text.find_first_of("( ");
-  const std::string_view name = text.substr(0, name_end);
-  if (same_name(name, "XTerm")) {
+  if (names(text, "XTerm")) {
     // XTerm(patch): direct colour from that patch on.
     int patch = 0;
-    if (name_end != std::string_view::npos && text[name_end] == '(') {
-      for (std::size_t at = name_end + 1; at < text.size() && is_digit(text[at]); ++at) {
+    if (text.size() > 5 && text[5] == '(') {
+      for (std::size_t at = 6; at < text.size() && is_digit(text[at]); ++at) {
         add_digit(patch, text[at]);
       }
     }
     return patch >= kXtermDirectColourPatch;
   }
-  for (std::string_view known : {"VTE", "kitty", "foot", "WezTerm", "iTerm2", "tmux", "Konsole",
-                                 "contour", "ghostty", "mintty", "alacritty"}) {
-    if (same_name(name, known)) return true;
+  for (std::string_view known :
+       {"VTE", "kitty", "foot", "WezTerm", "iTerm2", "tmux", "Konsole", "contour", "ghostty",
+        "mintty", "alacritty", "Windows Terminal"}) {
+    if (names(text, known)) return true;
   }
   return std::nullopt;
 }
