@@ -224,7 +224,8 @@ void PtyTerminal::feed(const char* bytes, std::size_t length) {
       PtyCallbacks::output(answer.data(), answer.size(), this);
     }
     // A query split across two reads is found with its second part.
-    queries_seen_ = std::max(queries_seen_, output_.size() - std::min(output_.size(), kQuery.size() - 1));
+    queries_seen_ =
+        std::max(queries_seen_, output_.size() - std::min(output_.size(), kQuery.size() - 1));
   }
   vterm_input_write(vterm_, bytes, length);
 }

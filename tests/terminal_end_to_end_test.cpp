@@ -115,9 +115,9 @@ TEST(TerminalFace, TakesTwentyFourBitColourWhereTheTerminalSaysSoItsWay) {
 
 // The variables that tell the colour depth, none of which ssh or su pass on.
 const std::vector<std::string> kColourVariables = {
-    "XTERM_VERSION",    "VTE_VERSION",        "KITTY_WINDOW_ID",   "ALACRITTY_WINDOW_ID",
-    "ALACRITTY_SOCKET", "KONSOLE_VERSION",    "WT_SESSION",        "WEZTERM_EXECUTABLE",
-    "GHOSTTY_RESOURCES_DIR", "TERM_PROGRAM",  "TMUX"};
+    "XTERM_VERSION", "VTE_VERSION", "KITTY_WINDOW_ID", "ALACRITTY_WINDOW_ID", "ALACRITTY_SOCKET",
+    "KONSOLE_VERSION", "WT_SESSION", "WEZTERM_EXECUTABLE", "GHOSTTY_RESOURCES_DIR", "TERM_PROGRAM",
+    "TMUX"};
 
 // As over ssh: TERM=xterm and nothing else; the terminal itself says who it is.
 TEST(TerminalFace, TakesTwentyFourBitColourFromATerminalThatSaysItIsXterm) {
@@ -161,7 +161,9 @@ TEST(TerminalFace, LinuxConsoleGetsThePcPaletteUntilTheEnd) {
   constexpr std::string_view kReset = "\x1b]R";
   auto count = [](const std::string& text, std::string_view part) {
     int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+      ++n;
+    }
     return n;
   };
   struct Case {

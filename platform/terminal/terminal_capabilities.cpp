@@ -169,8 +169,11 @@ TerminalAnswers parse_terminal_answers(std::string_view bytes) {
     }
     if (starts_with_at(bytes, at, "\x1bP>|")) {
       at = take_version(bytes, at + 4, answers);
-    } else if (bytes.size() - at >= 2 && std::string_view("\x1bP>").starts_with(bytes.substr(at))) {
-      at = bytes.size();  // a version answer cut off at its start (an Alt key means nothing here)
+    } else if (bytes.size() - at >= 2 &&
+               std::string_view("\x1bP>").starts_with(bytes.substr(at))) {
+      // A version answer cut off at its start (Alt+P, the same bytes, is no
+      // key of the programs).
+      at = bytes.size();
     } else if (starts_with_at(bytes, at, "\x1b[>")) {
       at = take_attributes(bytes, at + 3, answers);
     } else if (std::size_t end = take_position(bytes, at, answers); end != 0) {

@@ -97,7 +97,8 @@ std::string encode_handover(const Handover& handover) {
     }
   }
   // 0: none, else the mode's number + 1.
-  payload += static_cast<char>(handover.colour_mode ? static_cast<int>(*handover.colour_mode) + 1 : 0);
+  payload += static_cast<char>(
+      handover.colour_mode ? static_cast<int>(*handover.colour_mode) + 1 : 0);
   std::string blob(kMagic);
   put32(blob, kVersion);
   put32(blob, static_cast<std::uint32_t>(payload.size()));
