@@ -334,6 +334,7 @@ TEST(TerminalFace, SignalsRestoreTheTerminal) {
       EXPECT_EQ(term.cursor_column(), 7);
     }
     EXPECT_TRUE(term.cell(1, 1).bg == 0x0000AA);  // the colours of the picture stay
+    EXPECT_EQ(term.output().find('\x18'), std::string::npos);  // a cancel some terminals draw
   }
 }
 
@@ -463,6 +464,11 @@ TEST(TerminalFace, EndLeavesTheLastPictureInPlace) {
     EXPECT_EQ(term.cell(5, 1).text, "*") << term.describe();
     EXPECT_TRUE(term.cell(5, 1).blink);
     EXPECT_FALSE(term.cell(7, 1).blink);
+    // The way out: every setting undone, the cursor to its place, nothing a
+    // terminal could draw.
+    EXPECT_TRUE(term.output().ends_with("\x1b[0m\x1b[r\x1b[?2026l\x1b[?7h\x1b[?25h\x1b[15;1H"))
+        << testing::PrintToString(term.output().substr(term.output().size() - 60));
+    EXPECT_EQ(term.output().find('\x18'), std::string::npos);
   }
 }
 

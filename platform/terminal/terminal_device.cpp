@@ -19,6 +19,7 @@
 #include "terminal.h"
 #include "terminal_capabilities.h"
 #include "terminal_handover.h"
+#include "terminal_modes.h"
 #include "text.h"
 
 extern char** environ;
@@ -40,12 +41,12 @@ struct TerminalState {
   volatile sig_atomic_t cursor_row = 1, cursor_column = 1;
   int out = STDOUT_FILENO;  // the terminal, opened apart for non-blocking writes
   int wake_read = -1, wake_write = -1;  // self-pipe: a signal wakes the idle wait
+  // The rest of the sequence or character a write stopped in, for the way
+  // out to finish (set only while the handlers are held back).
+  char cut_rest[kMostCutRest] = {};
+  volatile sig_atomic_t cut_rest_length = 0;
 };
 TerminalState g_terminal;
-
-// Entering or coming back: cursor hidden, no autowrap (so the last column
-// never scrolls).
-constexpr char kEnterSequence[] = "\x1b[?25l\x1b[?7l";
 
 // How long the way out may wait for a terminal that does not read: after a
 // signal the program must end promptly; a normal end may wait a little more.
@@ -103,31 +104,19 @@ void reset_console_palette(int timeout_ms) {
   }
 }
 
-// Async-signal-safe decimal digits.
-char* put_number(char* at, int value) {
-  char digits[12];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0 && count < 12);
-  while (count > 0) *at++ = digits[--count];
-  return at;
-}
-
-// Async-signal-safe. Leaving: cancel any sequence a cut-off frame left open,
-// end any frame, default colours, autowrap and cursor back on, the cursor
-// where the console's cursor stood. The picture stays as it is.
+// Async-signal-safe. Leaving: the rest of a sequence a cut-off frame left
+// open, every setting of the face undone (which ends any frame too), the
+// cursor where the console's cursor stood. The picture stays as it is.
 void leave_raw_mode(int timeout_ms) {
   if (!g_terminal.active) return;
   if (g_terminal.drawn) {
-    char sequence[64] = "\x18\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[";
-    char* at = sequence + std::strlen(sequence);
-    at = put_number(at, g_terminal.cursor_row);
-    *at++ = ';';
-    at = put_number(at, g_terminal.cursor_column);
-    *at++ = 'H';
-    write_raw(sequence, static_cast<std::size_t>(at - sequence), timeout_ms);
+    char sequence[kMostLeaveBytes];
+    const std::string_view cut_rest(g_terminal.cut_rest,
+                                    static_cast<std::size_t>(g_terminal.cut_rest_length));
+    const std::size_t length =
+        leave_bytes(sequence, cut_rest, g_terminal.cursor_row, g_terminal.cursor_column);
+    g_terminal.cut_rest_length = 0;
+    write_raw(sequence, length, timeout_ms);
     reset_console_palette(timeout_ms);
   }
   ::tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal.original);
@@ -137,7 +126,7 @@ void leave_raw_mode(int timeout_ms) {
 
 void enter_raw_mode() {
   ::tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal.raw);
-  write_raw(kEnterSequence, sizeof kEnterSequence - 1, kSignalRestoreMs);
+  write_raw(kEnterBytes.data(), kEnterBytes.size(), kSignalRestoreMs);
   set_console_palette();
   g_terminal.active = 1;
   g_terminal.drawn = 1;
@@ -250,18 +239,16 @@ std::string own_directory() {
 // and the row the cursor stands on below them.
 constexpr int kSmallMessageRows = 4;
 std::string small_terminal_message(int rows, int columns) {
-  std::string text = "\x1b[?2026h\x1b[0m\x1b[H\x1b[2J";
+  std::string text(term_seq::kBeginUpdate);
+  text += term_seq::kClear;
   text += "Das Fenster ist zu klein: " + std::to_string(columns) + " × " + std::to_string(rows) +
           " Zeichen.\r\n";
   text += "Bitte auf mindestens 80 × 25 vergrößern,\r\n";
   text += "dann geht es weiter.\r\n";
   text += "(In tmux zählt die Statuszeile mit.)";
-  text += "\x1b[?2026l";
+  text += term_seq::kEndUpdate;
   return text;
 }
-
-// Asks the terminal to make its window 80 x 25 (ignored where not allowed).
-constexpr char kResizeRequest[] = "\x1b[8;25;80t";
 
 const char* program_name() { return program_invocation_short_name; }
 
@@ -311,8 +298,8 @@ TerminalAnswer ask_terminal(bool ask_identity, std::string& typed) {
   answer.identity = std::move(answers.identity);
   const auto& reports = answers.positions;
   if (reports.empty()) return answer;
-  std::string erase = "\x1b[" + std::to_string(reports[0].first) + ";" +
-                      std::to_string(reports[0].second) + "H\x1b[K";
+  std::string erase =
+      cursor_to(reports[0].first, reports[0].second) + std::string(term_seq::kEraseToLineEnd);
   write_raw(erase.data(), erase.size(), kRestoreMs);
   if (reports.size() >= 2 && reports[0].first == reports[1].first) {
     answer.speaks_utf8 = reports[1].second - reports[0].second == 1;
@@ -422,7 +409,7 @@ TerminalDevice::TerminalDevice()
     winsize size{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
         (size.ws_row < kRows || size.ws_col < kColumns)) {
-      write_out(kResizeRequest);
+      write_out(term_seq::kResizeTo80x25);
     }
   }
   measure_size();
@@ -491,15 +478,23 @@ WallTime TerminalDevice::wall_time() {
 void TerminalDevice::write_out(std::string_view bytes) {
   // Each write goes out with the handlers that write to the terminal held
   // back; while the terminal does not read, the wait for it lets every
-  // signal through.
+  // signal through. A write that stops halfway through a sequence leaves its
+  // rest for the way out to finish.
   sigset_t handled = handled_signals(), previous;
+  const std::string_view all = bytes;
   while (!bytes.empty()) {
     ::sigprocmask(SIG_BLOCK, &handled, &previous);
     ssize_t n = ::write(g_terminal.out, bytes.data(), bytes.size());
     int error = errno;
-    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
+      const std::string_view rest = rest_of_cut_sequence(all, all.size() - bytes.size());
+      if (!rest.empty()) std::memcpy(g_terminal.cut_rest, rest.data(), rest.size());
+      g_terminal.cut_rest_length = static_cast<sig_atomic_t>(rest.size());
+    }
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+    if (n > 0) {
+      continue;
     } else if (n < 0 && error == EAGAIN) {
       pollfd out{g_terminal.out, POLLOUT, 0};
       ::poll(&out, 1, -1);
