@@ -583,25 +583,92 @@ TEST(TerminalFace, CtrlZSuspendsAndFgBringsThePictureBack) {
   EXPECT_FALSE(term.contains("fg")) << term.describe();
 }
 
-// What is typed after the key that ends the program belongs to the shell.
-TEST(TerminalFace, KeysTypedAfterTheEndReachTheShell) {
-  std::ifstream allowed("/proc/sys/dev/tty/legacy_tiocsti");
-  int legacy = 1;
-  if (allowed >> legacy; legacy == 0) GTEST_SKIP() << "the system keeps input from being handed back";
+// An interactive shell in the pty that has started the first probe program.
+PtyTerminal::Options shell_options(int rows = 25) {
   PtyTerminal::Options options;
+  options.rows = rows;
   options.args = {"--norc", "--noprofile", "-i"};
   options.env = {{"PS1", "$ "}};
-  PtyTerminal term("/bin/bash", options);
+  return options;
+}
+
+bool row_starts_with(const PtyTerminal& t, std::string_view text) {
+  for (int row = 1; row <= t.rows(); ++row) {
+    if (t.row_text(row).starts_with(text)) return true;
+  }
+  return false;
+}
+
+// The shell's prompt where the cursor stands: the shell reads again.
+bool shell_prompts(const PtyTerminal& t) {
+  return t.cursor_visible() && t.row_text(t.cursor_row()).starts_with("$ ");
+}
+
+// Typed as a person types: 25 keys a second.
+void type_slowly(PtyTerminal& term, std::string_view text) {
+  for (char key : text) {
+    term.send(std::string_view(&key, 1));
+    term.pump(40ms);
+  }
+}
+
+// A key typed once the program has gone reaches the shell, and what went
+// before it did not: the shell runs only the second line.
+void expect_only_the_later_line_reaches_the_shell(PtyTerminal& term) {
+  ASSERT_TRUE(term.wait_for(shell_prompts)) << term.describe();
+  term.wait_for([](const PtyTerminal&) { return false; }, 1s);
+  term.send("echo DA''NACH\r");
+  ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) { return row_starts_with(t, "DANACH"); }))
+      << term.describe();
+  EXPECT_FALSE(row_starts_with(term, "HALLO")) << term.describe();
+  EXPECT_FALSE(term.contains("HAL''LO")) << term.describe();  // nor echoed anywhere
+  EXPECT_FALSE(term.contains("not found")) << term.describe();
+}
+
+// The user is still typing a line for the program when its closing key
+// ends it: the rest of the line, Enter included, must not run in the shell.
+TEST(TerminalFace, TypingAfterTheClosingKeyNeverReachesTheShell) {
+  PtyTerminal term("/bin/bash", shell_options());
   ASSERT_TRUE(term.wait_for_text("$ ")) << term.describe();
   term.send(kFirst + "\r");
   ASSERT_TRUE(term.wait_for_row(7, "bereit")) << term.describe();
-  term.send("eecho HAL''LO\r");
-  EXPECT_TRUE(term.wait_for([](const PtyTerminal& t) {
-    for (int row = 1; row <= t.rows(); ++row) {
-      if (t.row_text(row).starts_with("HALLO")) return true;
-    }
-    return false;
+  term.send("e");
+  type_slowly(term, "echo HAL''LO\r");
+  const auto typed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(term.wait_for(shell_prompts)) << term.describe();
+  RecordProperty("end_after_last_key_ms",
+                 std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - typed)
+                                    .count()));
+  EXPECT_EQ(term.cursor_row(), 15) << term.describe();  // the prompt where the program left it
+  expect_only_the_later_line_reaches_the_shell(term);
+}
+
+// The process the shell started for `shell` (its only child), or -1.
+pid_t child_of(pid_t shell) {
+  const std::string path =
+      "/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children";
+  std::ifstream children(path);
+  pid_t child = -1;
+  children >> child;
+  return child;
+}
+
+// Keys typed while the program is held (its window too small) wait unread in
+// the terminal; a signal that ends it drops them with it.
+TEST(TerminalFace, KeysWaitingAtASignalNeverReachTheShell) {
+  PtyTerminal term("/bin/bash", shell_options(24));
+  ASSERT_TRUE(term.wait_for_text("$ ")) << term.describe();
+  term.send(kFirst + "\r");
+  ASSERT_TRUE(term.wait_for_text("zu klein")) << term.describe();
+  const pid_t program = child_of(term.pid());
+  ASSERT_GT(program, 0);
+  term.send("echo HAL''LO\r");
+  ::kill(program, SIGTERM);
+  ASSERT_TRUE(term.wait_for([program](const PtyTerminal&) {
+    return !std::filesystem::exists("/proc/" + std::to_string(program));
   })) << term.describe();
+  expect_only_the_later_line_reaches_the_shell(term);
 }
 
 }  // namespace

@@ -20,7 +20,6 @@
 #include "terminal_capabilities.h"
 #include "terminal_handover.h"
 #include "terminal_modes.h"
-#include "text.h"
 
 extern char** environ;
 
@@ -119,7 +118,11 @@ void leave_raw_mode(int timeout_ms) {
     write_raw(sequence, length, timeout_ms);
     reset_console_palette(timeout_ms);
   }
+  // What was typed for the program and not read goes with it, never to the
+  // shell. (TCSAFLUSH would first wait for the output to drain, which a
+  // terminal that does not read never lets happen.)
   ::tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal.original);
+  ::tcflush(STDIN_FILENO, TCIFLUSH);
   g_terminal.active = 0;
   g_terminal.drawn = 0;
 }
@@ -305,41 +308,6 @@ TerminalAnswer ask_terminal(bool ask_identity, std::string& typed) {
     answer.speaks_utf8 = reports[1].second - reports[0].second == 1;
   }
   return answer;
-}
-
-// What a terminal sends for the keys of a key queue: the keys read but not
-// used when the program ends, given back to the terminal's input. Alt keys
-// and keys no terminal sends are left out.
-std::string key_bytes(const KeyQueue& keys) {
-  struct Sequence {
-    std::uint8_t scan_code;
-    std::string_view bytes;
-  };
-  static constexpr Sequence kSequences[] = {
-      {scan::up, "\x1b[A"},      {scan::down, "\x1b[B"},       {scan::right, "\x1b[C"},
-      {scan::left, "\x1b[D"},    {scan::home, "\x1b[H"},       {scan::end, "\x1b[F"},
-      {scan::insert, "\x1b[2~"}, {scan::del, "\x1b[3~"},       {scan::page_up, "\x1b[5~"},
-      {scan::page_down, "\x1b[6~"}, {15, "\x1b[Z"},            {59, "\x1bOP"},
-      {60, "\x1bOQ"},            {61, "\x1bOR"},               {62, "\x1bOS"},
-      {63, "\x1b[15~"},          {64, "\x1b[17~"},             {65, "\x1b[18~"},
-      {66, "\x1b[19~"},          {67, "\x1b[20~"},             {68, "\x1b[21~"}};
-  std::string bytes;
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    const std::uint8_t code = keys[i];
-    if (code == 0) {
-      if (++i == keys.size()) break;
-      for (const Sequence& sequence : kSequences) {
-        if (sequence.scan_code == keys[i]) bytes += sequence.bytes;
-      }
-    } else if (code == 8) {
-      bytes += '\x7f';
-    } else if (code < 32) {
-      bytes += static_cast<char>(code);
-    } else {
-      bytes += cp437_to_utf8(code);
-    }
-  }
-  return bytes;
 }
 
 // Moves whole keys from the front of `from` to `to` while `to` has room; the
@@ -697,32 +665,41 @@ void TerminalDevice::start_program(std::string_view name, const Screen& screen,
 
 bool TerminalDevice::cursor_at_line_start() const { return g_terminal.cursor_column == 1; }
 
-void TerminalDevice::hand_back_input(const KeyQueue& keys) {
-  // In the order they were typed: the keys the program did not use, the
-  // bytes read but not decoded, then what the terminal still holds, all put
-  // back into the terminal's input (where the system allows it) for the
-  // shell to read.
-  std::string bytes = key_bytes(keys) + key_bytes(decoded_) + decoder_.pending();
-  decoded_.clear();
-  if (bytes.empty()) return;
-  // The terminal's input buffer holds 4 KiB: no more goes back (and a flood
-  // that goes on cannot keep the program from ending).
-  constexpr std::size_t kMostBytes = 4095;
-  char buffer[4096];
-  for (ssize_t n; bytes.size() < kMostBytes &&
-                  (n = ::read(STDIN_FILENO, buffer, sizeof buffer)) > 0;) {
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  for (std::size_t i = 0; i < bytes.size() && i < kMostBytes; ++i) {
-    if (::ioctl(STDIN_FILENO, TIOCSTI, &bytes[i]) != 0) break;
+void TerminalDevice::swallow_typing() {
+  const std::int64_t start = monotonic_us();
+  std::int64_t last_input = start;
+  for (;;) {
+    const std::int64_t left =
+        std::min(last_input + kSwallowQuietUs, start + kMostSwallowUs) - monotonic_us();
+    if (left <= 0) break;
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_terminal.wake_read, POLLIN, 0}};
+    const int ready =
+        ::poll(fds, g_terminal.wake_read >= 0 ? 2 : 1, static_cast<int>((left + 999) / 1000));
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) break;  // nothing more can come
+    if (fds[0].revents & POLLIN) {
+      char buffer[4096];
+      const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+      if (n > 0) {
+        last_input = monotonic_us();
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        break;
+      }
+    }
+    if (fds[1].revents & POLLIN) {
+      char drain[64];
+      while (::read(g_terminal.wake_read, drain, sizeof drain) > 0) {
+      }
+    }
   }
 }
 
-void TerminalDevice::end_program(const Screen& screen, const KeyQueue& keys) {
+void TerminalDevice::end_program(const Screen& screen, const KeyQueue&) {
   take_signals();
   hold_while_small();
   draw(screen, true);
-  hand_back_input(keys);
+  swallow_typing();
   throw TerminalExit{0, {}};
 }
 

@@ -3,7 +3,9 @@
 //
 // Construct it only with a terminal on both standard streams (run_in_terminal
 // checks that). It puts the terminal into raw mode at once and restores it
-// when destroyed, on the fatal signals and around a suspension (Ctrl-Z).
+// when destroyed, on the fatal signals and around a suspension (Ctrl-Z),
+// dropping the input the program has not read: nothing typed for the program
+// reaches the shell.
 #pragma once
 
 #include <termios.h>
@@ -69,7 +71,12 @@ class TerminalDevice : public Device {
   // While the terminal is too small the program is held here.
   void hold_while_small();
   void write_out(std::string_view bytes);
-  void hand_back_input(const KeyQueue& keys);
+  // At the end: reads and drops what is still being typed, until no input
+  // has come for kSwallowQuietUs (kMostSwallowUs at most). Those keys were
+  // meant for the program; the restore drops what the terminal still holds.
+  void swallow_typing();
+  static constexpr std::int64_t kSwallowQuietUs = 300'000;
+  static constexpr std::int64_t kMostSwallowUs = 2'000'000;
 
   TerminalRenderer renderer_;
   KeyDecoder decoder_;

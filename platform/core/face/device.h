@@ -69,8 +69,8 @@ class Device {
   // screen and the unread keys go along. Does not return.
   [[noreturn]] virtual void start_program(std::string_view name, const Screen& screen,
                                           const KeyQueue& keys) = 0;
-  // Ends the program, leaving the screen as it is; the keys not read go back
-  // to the system where it can take them. Does not return.
+  // Ends the program, leaving the screen as it is; the keys not read are
+  // dropped, none is passed on to whatever runs next. Does not return.
   [[noreturn]] virtual void end_program(const Screen& screen, const KeyQueue& keys) = 0;
 };
 
