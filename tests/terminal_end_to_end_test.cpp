@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -40,6 +41,7 @@ void expect_restored(const PtyTerminal& term) {
   ASSERT_TRUE(settings);
   EXPECT_TRUE(settings->c_lflag & ICANON);
   EXPECT_TRUE(settings->c_lflag & ECHO);
+  EXPECT_TRUE(settings->c_lflag & ISIG);
   EXPECT_TRUE(settings->c_oflag & OPOST);
 }
 
@@ -338,6 +340,41 @@ TEST(TerminalFace, SignalsRestoreTheTerminal) {
   }
 }
 
+// Every other signal whose default action ends the program (a CPU-time
+// limit sends SIGXCPU, a closed pipe SIGPIPE, ...) restores the terminal
+// before it dies of it too.
+TEST(TerminalFace, EveryEndingSignalRestoresTheTerminal) {
+  for (int signal_number :
+       {SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGTRAP, SIGSYS, SIGSTKFLT, SIGPWR,
+        SIGPIPE, SIGXFSZ, SIGRTMIN, SIGRTMAX}) {
+    SCOPED_TRACE(::strsignal(signal_number));
+    PtyTerminal term(kFirst, tall());
+    ASSERT_TRUE(term.wait_for_row(7, "bereit"));
+    term.signal(signal_number);
+    EXPECT_EQ(term.wait_exit(), 128 + signal_number);
+    expect_restored(term);
+    expect_picture(term);
+    EXPECT_EQ(term.cursor_row(), 7);
+    EXPECT_EQ(term.cursor_column(), 7);
+  }
+}
+
+// A signal the parent ignores ends nothing, as without the program's own
+// handlers.
+TEST(TerminalFace, SignalsTheParentIgnoresStayIgnored) {
+  PtyTerminal::Options options = tall();
+  options.args = {"-c", "trap '' PIPE USR1; exec " + kFirst};
+  PtyTerminal term("/bin/sh", options);
+  ASSERT_TRUE(term.wait_for_row(7, "bereit")) << term.describe();
+  term.signal(SIGPIPE);
+  term.signal(SIGUSR1);
+  term.send("a");
+  ASSERT_TRUE(term.wait_for_row(10, "Tasten: 97 ")) << term.describe();
+  term.send("e");
+  EXPECT_EQ(term.wait_exit(), 0);
+  expect_restored(term);
+}
+
 // A closed window whose hangup signal never reaches the program (its shell
 // went first): the failing reads and writes must end it, not keep it
 // spinning on a terminal that is gone.
@@ -391,7 +428,8 @@ TEST(TerminalFace, SoundThreadsLeaveTheSignalsToTheMainThread) {
     while (std::getline(status, line) && !line.starts_with("SigBlk:")) {
     }
     const unsigned long long blocked = std::stoull(line.substr(7), nullptr, 16);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, SIGTSTP, SIGCONT,
+                    SIGWINCH}) {
       EXPECT_TRUE(blocked & (1ULL << (sig - 1))) << "signal " << sig << " in " << task.path();
     }
     ++threads;

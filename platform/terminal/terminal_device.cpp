@@ -40,6 +40,9 @@ struct TerminalState {
   volatile sig_atomic_t cursor_row = 1, cursor_column = 1;
   int out = STDOUT_FILENO;  // the terminal, opened apart for non-blocking writes
   int wake_read = -1, wake_write = -1;  // self-pipe: a signal wakes the idle wait
+  // The ending signals routed through the restoring handler, which are held
+  // back while a frame is written, and the crash signals routed through it.
+  sigset_t ending{}, crashes{};
   // The rest of the sequence or character a write stopped in, for the way
   // out to finish (set only while the handlers are held back).
   char cut_rest[kMostCutRest] = {};
@@ -52,9 +55,25 @@ TerminalState g_terminal;
 constexpr int kSignalRestoreMs = 250;
 constexpr int kRestoreMs = 1000;
 
-constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-// A crash restores the terminal too before the program dies of it.
+// Every signal whose default action ends the program goes through the
+// handler that restores the terminal and then dies of the same signal.
+// These four always: Ctrl-C, kill, a closed window, Ctrl-\.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// These unless the parent ignores them (as it may SIGPIPE): an ignored
+// signal ends nothing, and stays ignored. The real-time signals join them.
+constexpr int kOtherEndingSignals[] = {
+    SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGPIPE, SIGXFSZ,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+// A crash restores the terminal too before the program dies of it. Crashes
+// come from the program's own instructions, so they are never held back.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kOtherCrashSignals[] = {SIGTRAP, SIGSYS};
 
 std::int64_t monotonic_us() {
   timespec now{};
@@ -150,17 +169,16 @@ void wake() {
 void set_handler(int signal_number, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
   // Handlers must not interrupt one another halfway through a restore.
-  for (int fatal : kFatalSignals) sigaddset(&action.sa_mask, fatal);
+  action.sa_mask = g_terminal.ending;
   sigaddset(&action.sa_mask, SIGTSTP);
   sigaddset(&action.sa_mask, SIGCONT);
   action.sa_flags = SA_RESTART;
   ::sigaction(signal_number, &action, nullptr);
 }
 
-// Ctrl-C, SIGTERM, SIGHUP, Ctrl-\: restore the terminal, then die of the
-// signal so the shell sees how the program ended (status 128 + signal).
+// Restores the terminal, then dies of the signal so the shell sees how the
+// program ended (status 128 + signal).
 void on_fatal_signal(int signal_number) {
   leave_raw_mode(kSignalRestoreMs);
   ::signal(signal_number, SIG_DFL);
@@ -202,10 +220,35 @@ void on_resize_signal(int) {
   errno = saved_errno;
 }
 
+// Decides which signals go through the restoring handler (before any is
+// installed, so that every handler holds back all the others).
+void choose_routed_signals() {
+  sigemptyset(&g_terminal.ending);
+  sigemptyset(&g_terminal.crashes);
+  auto ignored = [](int signal_number) {
+    struct sigaction current {};
+    return ::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+  };
+  for (int signal_number : kEndingSignals) sigaddset(&g_terminal.ending, signal_number);
+  for (int signal_number : kOtherEndingSignals) {
+    if (!ignored(signal_number)) sigaddset(&g_terminal.ending, signal_number);
+  }
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    if (!ignored(signal_number)) sigaddset(&g_terminal.ending, signal_number);
+  }
+  for (int signal_number : kCrashSignals) sigaddset(&g_terminal.crashes, signal_number);
+  for (int signal_number : kOtherCrashSignals) {
+    if (!ignored(signal_number)) sigaddset(&g_terminal.crashes, signal_number);
+  }
+}
+
+bool routed(int signal_number) {
+  return sigismember(&g_terminal.ending, signal_number) == 1 ||
+         sigismember(&g_terminal.crashes, signal_number) == 1;
+}
+
 sigset_t handled_signals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int fatal : kFatalSignals) sigaddset(&set, fatal);
+  sigset_t set = g_terminal.ending;
   sigaddset(&set, SIGTSTP);
   sigaddset(&set, SIGCONT);
   sigaddset(&set, SIGWINCH);
@@ -344,8 +387,10 @@ TerminalDevice::TerminalDevice()
   g_terminal.raw = raw_settings(g_terminal.original);
   const char* term = std::getenv("TERM");
   g_console_palette = is_linux_console(term) ? 1 : 0;
-  for (int fatal : kFatalSignals) set_handler(fatal, on_fatal_signal);
-  for (int crash : kCrashSignals) set_handler(crash, on_fatal_signal);
+  choose_routed_signals();
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    if (routed(signal_number)) set_handler(signal_number, on_fatal_signal);
+  }
   set_handler(SIGTSTP, on_stop_signal);
   set_handler(SIGCONT, on_continue_signal);
   set_handler(SIGWINCH, on_resize_signal);
@@ -418,8 +463,9 @@ void TerminalDevice::restore() {
   sigset_t handled = handled_signals(), previous;
   ::sigprocmask(SIG_BLOCK, &handled, &previous);
   leave_raw_mode(kRestoreMs);
-  for (int fatal : kFatalSignals) ::signal(fatal, SIG_DFL);
-  for (int crash : kCrashSignals) ::signal(crash, SIG_DFL);
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    if (routed(signal_number)) ::signal(signal_number, SIG_DFL);
+  }
   ::signal(SIGTSTP, SIG_DFL);
   ::signal(SIGCONT, SIG_DFL);
   ::signal(SIGWINCH, SIG_DFL);
