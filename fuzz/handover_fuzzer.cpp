@@ -1,5 +1,7 @@
 // The hand-over decoder on arbitrary blobs. Properties: it never crashes or
-// reads out of bounds, and a blob it accepts encodes back to the same bytes.
+// reads out of bounds, and a blob it accepts encodes back to the same bytes,
+// but for saved terminal settings it declined (then what it encodes decodes
+// and encodes back unchanged), and declined settings are the implausible ones.
 // Most random blobs fail the checksum, so each input is also tried as a
 // payload behind a valid header, and as edits to a valid blob's payload.
 #include <cstdint>
@@ -14,7 +16,17 @@ namespace {
 
 void check_round_trip(std::string_view blob) {
   std::optional<platform::Handover> handover = platform::decode_handover(blob);
-  if (handover && platform::encode_handover(*handover) != blob) std::abort();
+  if (!handover) return;
+  if (handover->original_termios &&
+      !platform::plausible_shell_settings(*handover->original_termios)) {
+    std::abort();
+  }
+  const std::string again = platform::encode_handover(*handover);
+  if (again == blob) return;
+  std::optional<platform::Handover> second = platform::decode_handover(again);
+  if (handover->original_termios || !second || platform::encode_handover(*second) != again) {
+    std::abort();
+  }
 }
 
 void put32(std::string& out, std::uint32_t value) {
@@ -42,7 +54,9 @@ std::string sample_payload() {
   handover.screen.at(1, 1) = {219, 0x1E};
   handover.keys = {'a', 0, 72};
   handover.pending_input = "\x1b[3";
-  handover.original_termios = termios{};
+  termios settings{};
+  settings.c_lflag = ICANON | ECHO | ISIG;
+  handover.original_termios = settings;
   handover.front = platform::GlyphBuffer{};
   handover.colour_mode = platform::ColourMode::palette_256;
   return platform::encode_handover(handover).substr(20);

@@ -138,7 +138,7 @@ std::optional<Handover> decode_handover(std::string_view blob) {
     if (bytes.size() == sizeof(termios)) {
       termios settings;
       std::memcpy(&settings, bytes.data(), sizeof settings);
-      handover.original_termios = settings;
+      if (plausible_shell_settings(settings)) handover.original_termios = settings;
     }
   } else if (has_termios != 0) {
     return std::nullopt;
@@ -173,6 +173,11 @@ std::optional<Handover> decode_handover(std::string_view blob) {
   }
   if (!in.ok() || !in.at_end()) return std::nullopt;
   return handover;
+}
+
+bool plausible_shell_settings(const termios& settings) {
+  constexpr tcflag_t kShellModes = ICANON | ECHO | ISIG;
+  return (settings.c_lflag & kShellModes) == kShellModes;
 }
 
 // The seals a hand-over file carries: nothing can change it any more.

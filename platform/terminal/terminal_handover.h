@@ -32,7 +32,14 @@ inline constexpr std::size_t kMaxHandoverKeys = 1024 * 1024;
 inline constexpr std::size_t kMaxHandoverInput = 4096;
 
 std::string encode_handover(const Handover& handover);
+// The saved terminal settings come along only when they are a state a shell
+// leaves its terminal in (line input, echo and signal keys on): a forged blob
+// cannot make the end of the chain leave the terminal raw. Without them the
+// program takes the terminal's own settings at its start.
 std::optional<Handover> decode_handover(std::string_view blob);
+
+// Whether `settings` are what a shell leaves the terminal in for a program.
+bool plausible_shell_settings(const termios& settings);
 
 // Name of the environment variable that carries the blob's file descriptor
 // across exec.

@@ -19,7 +19,7 @@ Handover sample() {
   handover.keys = {'a', 0, 72, 0x84};
   handover.pending_input = "\x1b[3";
   termios settings{};
-  settings.c_lflag = ICANON | ECHO;
+  settings.c_lflag = ICANON | ECHO | ISIG | IEXTEN;
   settings.c_cc[VMIN] = 7;
   handover.original_termios = settings;
   GlyphBuffer front{};
@@ -71,6 +71,25 @@ TEST(Handover, CorruptedBlobsAreRejected) {
     bad[at] = static_cast<char>(bad[at] ^ 0x40);
     EXPECT_FALSE(decode_handover(bad)) << "flipped byte " << at;
   }
+}
+
+// Settings a shell never leaves its terminal in (raw, or without echo or
+// signal keys) are not taken from a blob, however well formed: the rest of
+// it is.
+TEST(Handover, SavedSettingsOnlyWhenAShellCouldHaveLeftThem) {
+  for (tcflag_t dropped : {tcflag_t{ICANON | ECHO | ISIG}, tcflag_t{ICANON}, tcflag_t{ECHO},
+                           tcflag_t{ISIG}}) {
+    Handover forged = sample();
+    forged.original_termios->c_lflag &= ~dropped;
+    auto out = decode_handover(encode_handover(forged));
+    ASSERT_TRUE(out) << "without " << dropped;
+    EXPECT_FALSE(out->original_termios) << "without " << dropped;
+    EXPECT_EQ(out->screen, forged.screen);
+    EXPECT_EQ(out->keys, forged.keys);
+  }
+  termios cooked{};
+  cooked.c_lflag = ICANON | ECHO | ISIG;
+  EXPECT_TRUE(plausible_shell_settings(cooked));
 }
 
 TEST(Handover, TravelsThroughAMemoryFileNamedInTheEnvironment) {
