@@ -454,12 +454,14 @@ TEST(TerminalFace, RefusesToRunWithoutATerminal) {
 TEST(TerminalFace, StartsHeldInASmallWindowAndCarriesOnWhenEnlarged) {
   PtyTerminal::Options options;
   options.rows = 24;
+  options.unset_env = {"TMUX"};
   const auto started = std::chrono::steady_clock::now();
   PtyTerminal term(kFirst, options);
   ASSERT_TRUE(term.wait_for_text("zu klein")) << term.describe();
   EXPECT_TRUE(term.contains("80 × 24")) << term.describe();
   EXPECT_TRUE(term.contains("mindestens 80 × 25")) << term.describe();
-  EXPECT_TRUE(term.contains("tmux")) << term.describe();
+  EXPECT_TRUE(term.row_text(4).starts_with("Strg+C beendet das Programm.")) << term.describe();
+  EXPECT_FALSE(term.contains("tmux")) << term.describe();  // only inside tmux
   EXPECT_NE(term.output().find("\x1b[8;25;80t"), std::string::npos);  // asked once to resize
   term.send("a");  // waits in the terminal meanwhile
   // Two seconds held: the program's clock must not count them.
@@ -475,14 +477,21 @@ TEST(TerminalFace, StartsHeldInASmallWindowAndCarriesOnWhenEnlarged) {
   EXPECT_LT(std::stod(term.row_text(11).substr(6)), lived.count() - 1.5) << term.describe();
 }
 
+// Inside tmux the message says that its status line counts; Ctrl-C ends
+// the held program as the message says.
 TEST(TerminalFace, CtrlCEndsAHeldProgram) {
   PtyTerminal::Options options;
   options.rows = 24;
+  options.env = {{"TMUX", "/tmp/tmux-1000/default,4242,0"}};
   PtyTerminal term(kFirst, options);
   ASSERT_TRUE(term.wait_for_text("zu klein")) << term.describe();
+  EXPECT_TRUE(term.row_text(5).starts_with("(In tmux zählt die Statuszeile mit.)"))
+      << term.describe();
+  EXPECT_TRUE(term.contains("Strg+C beendet das Programm.")) << term.describe();
   term.send(keys::kCtrlC);
   EXPECT_EQ(term.wait_exit(), 128 + SIGINT);
   expect_restored(term);
+  EXPECT_EQ(term.cursor_row(), 6) << term.describe();  // below the message
 }
 
 // After the end the last picture stays cell for cell, its blinking cells in

@@ -281,17 +281,27 @@ std::string own_directory() {
   return slash == 0 ? "/" : text.substr(0, slash);
 }
 
-// The lines shown instead of the picture while the terminal is too small,
-// and the row the cursor stands on below them.
-constexpr int kSmallMessageRows = 4;
-std::string small_terminal_message(int rows, int columns) {
+// The lines shown instead of the picture while the terminal is too small.
+// Inside tmux its status line takes a row of the window too.
+std::vector<std::string> small_terminal_lines(int rows, int columns) {
+  std::vector<std::string> lines = {
+      "Das Fenster ist zu klein: " + std::to_string(columns) + " × " + std::to_string(rows) +
+          " Zeichen.",
+      "Bitte auf mindestens 80 × 25 vergrößern,", "dann geht es weiter.",
+      "Strg+C beendet das Programm."};
+  if (const char* tmux = std::getenv("TMUX"); tmux && *tmux) {
+    lines.emplace_back("(In tmux zählt die Statuszeile mit.)");
+  }
+  return lines;
+}
+
+std::string small_terminal_message(const std::vector<std::string>& lines) {
   std::string text(term_seq::kBeginUpdate);
   text += term_seq::kClear;
-  text += "Das Fenster ist zu klein: " + std::to_string(columns) + " × " + std::to_string(rows) +
-          " Zeichen.\r\n";
-  text += "Bitte auf mindestens 80 × 25 vergrößern,\r\n";
-  text += "dann geht es weiter.\r\n";
-  text += "(In tmux zählt die Statuszeile mit.)";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += "\r\n";
+    text += lines[i];
+  }
   text += term_seq::kEndUpdate;
   return text;
 }
@@ -528,8 +538,10 @@ void TerminalDevice::measure_size() {
   bool was_ok = size_ok_;
   size_ok_ = size.ws_row >= kRows && size.ws_col >= kColumns;
   if (!size_ok_) {
-    write_out(small_terminal_message(size.ws_row, size.ws_col));
-    g_terminal.cursor_row = kSmallMessageRows + 1;
+    const std::vector<std::string> lines = small_terminal_lines(size.ws_row, size.ws_col);
+    write_out(small_terminal_message(lines));
+    // The row below the message.
+    g_terminal.cursor_row = static_cast<int>(lines.size()) + 1;
     g_terminal.cursor_column = 1;
     small_message_shown_ = true;
     renderer_.invalidate();
