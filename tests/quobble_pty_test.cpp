@@ -2,9 +2,11 @@
 // the memory count, VER and EXIT at the prompt, read back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "pty_terminal.h"
+#include "scratch_install.h"
 
 namespace tests {
 namespace {
@@ -58,6 +60,32 @@ TEST(QuobbleBoot, EscThroughTheCountThenVerAndExit) {
     EXPECT_EQ(term.row_text(row), std::string(80, ' ')) << row << "\n" << term.describe();
     EXPECT_EQ(term.cell(row, 40).bg, kBlack) << row;
   }
+}
+
+// quobble alone in a folder, without the gag program beside it: typing
+// QUOBBLE stops it with a message on one line below the picture, which the
+// message neither covers nor scrolls.
+TEST(QuobbleBoot, MissingGagProgramStopsWithOneLineBelowThePicture) {
+  ScratchDirectory alone("qb");
+  const std::string program = alone.path() + "/quobble";
+  std::filesystem::copy_file(program_path("quobble"), program);
+  PtyTerminal::Options options;
+  options.rows = 30;  // room below the picture, so nothing need scroll
+  options.env = {{"SDL_AUDIODRIVER", "dummy"}};
+  PtyTerminal term(program, options);
+  ASSERT_TRUE(term.wait_for_row(11, "Press <ESC> to bypass MEMORY test", 60s)) << term.describe();
+  term.send(keys::kEsc);
+  ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) {
+    return t.row_text(23).find("C:\\>█") != std::string::npos;
+  })) << term.describe();
+  term.send("quobble\r");
+  EXPECT_EQ(term.wait_exit(), 1) << term.describe();
+  const std::string message = "quobble: Das Programm auftakt fehlt: " + alone.path() + "/auftakt";
+  ASSERT_LE(message.size(), 80u);
+  EXPECT_EQ(term.row_text(25), message + std::string(80 - message.size(), ' ')) << term.describe();
+  EXPECT_EQ(term.row_text(26), std::string(80, ' ')) << term.describe();
+  EXPECT_NE(term.row_text(2).find("┤Quobble-DOS├"), std::string::npos) << term.describe();
+  EXPECT_EQ(term.cell(24, 1).bg, kBlue) << term.describe();
 }
 
 }  // namespace

@@ -292,7 +292,13 @@ TEST(TerminalFace, MissingProgramStopsWithItsName) {
   ASSERT_TRUE(term.wait_for_row(7, "bereit"));
   term.send("m");
   EXPECT_EQ(term.wait_exit(), 1);
-  EXPECT_TRUE(term.contains("term_probe_missing")) << term.describe();
+  // At the start of the row after the one empty row below the picture (its
+  // lowest drawn row is 10), whatever cell the console's cursor was on.
+  EXPECT_TRUE(term.row_text(12).starts_with(
+      "term_probe_first: Das Programm term_probe_missing fehlt: /"))
+      << term.describe();
+  EXPECT_TRUE(term.row_text(10).starts_with("Tasten: 109 ")) << term.describe();
+  EXPECT_EQ(term.row_text(11), std::string(80, ' ')) << term.describe();
   EXPECT_FALSE(term.contains("GEPFLANZT")) << term.describe();
   expect_restored(term);
   ::unlink(planted.c_str());

@@ -690,8 +690,8 @@ void TerminalDevice::start_program(std::string_view name, const Screen& screen,
   std::string path = directory + "/" + std::string(name);
   bool plain_name = !name.empty() && name.find('/') == std::string_view::npos;
   if (directory.empty() || !plain_name || ::access(path.c_str(), X_OK) != 0) {
-    throw TerminalExit{1, "Das Programm " + std::string(name) + " wurde nicht gefunden (" + path +
-                              ")."};
+    message_below_picture(screen);
+    throw TerminalExit{1, "Das Programm " + std::string(name) + " fehlt: " + path};
   }
   read_input(0);
   Handover handover;
@@ -717,8 +717,38 @@ void TerminalDevice::start_program(std::string_view name, const Screen& screen,
   ::sigprocmask(SIG_SETMASK, &previous, nullptr);
   ::unsetenv(kHandoverVariable);
   if (fd >= 0) ::close(fd);
+  message_below_picture(screen);
   throw TerminalExit{1, "Das Programm " + std::string(name) + " lässt sich nicht starten: " +
                             std::strerror(error)};
+}
+
+void TerminalDevice::message_below_picture(const Screen& screen) {
+  // A cell shows nothing when it is black and holds a blank or a character
+  // in its own background colour.
+  auto blank = [&screen](const Cell& cell) {
+    const std::uint8_t background = screen.palette[(cell.attr >> 4) & 7];
+    const std::uint8_t foreground = screen.palette[cell.attr & 15];
+    const bool empty = cell.ch == 0 || cell.ch == ' ' || cell.ch == 255;
+    return background == 0 && (empty || foreground == background);
+  };
+  int last_drawn = 0;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      if (!blank(screen.at(row, column))) {
+        last_drawn = row;
+        break;
+      }
+    }
+  }
+  if (last_drawn < kRows) {
+    // One empty row between the picture and the message where there is room.
+    g_terminal.cursor_row = std::min(last_drawn + 2, kRows);
+    g_terminal.cursor_column = 1;
+  } else {
+    // The picture fills the screen: the message goes below it, on a new line.
+    g_terminal.cursor_row = kRows;
+    g_terminal.cursor_column = kColumns;
+  }
 }
 
 bool TerminalDevice::cursor_at_line_start() const { return g_terminal.cursor_column == 1; }

@@ -71,6 +71,10 @@ class TerminalDevice : public Device {
   // While the terminal is too small the program is held here.
   void hold_while_small();
   void write_out(std::string_view bytes);
+  // Before a failed start stops the program with a message: the terminal's
+  // cursor goes to the start of a free row below what the picture shows, so
+  // the message stands apart from it and scrolls nothing where there is room.
+  void message_below_picture(const Screen& screen);
   // At the end: reads and drops what is still being typed, until no input
   // has come for kSwallowQuietUs (kMostSwallowUs at most). Those keys were
   // meant for the program; the restore drops what the terminal still holds.
