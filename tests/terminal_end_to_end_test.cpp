@@ -584,22 +584,41 @@ std::size_t peak_memory_kib(pid_t pid) {
   return 0;
 }
 
-// A flood of keys is kept within bounds, and a flush drops what waits at once.
+// A flood of keys is kept within bounds, and flushes drop what waits: none
+// of the flood reaches the program's next read.
 TEST(TerminalFace, KeyFloodStaysBoundedAndAFlushEndsIt) {
+  std::string flood;
+  for (int i = 0; i < 50 * 1024 * 1024 / 16; ++i) flood += "Flutwelle Tast\r ";
   PtyTerminal term(kFirst);
   ASSERT_TRUE(term.wait_for_row(7, "bereit"));
   term.send("w");
-  std::string flood;
-  for (int i = 0; i < 50 * 1024 * 1024 / 16; ++i) flood += "Flutwelle Tast\r ";
-  term.send(flood);
-  ASSERT_TRUE(term.wait_for_row(12, "ruhig", 60s)) << term.describe();
+  term.send(flood);  // returns once the terminal has taken all of it
+  // Only now the marker, again and again: a flush may drop one that came
+  // while flood keys still waited, but once the flood is used up one is read.
+  bool quiet = false;
+  for (auto deadline = std::chrono::steady_clock::now() + 60s;
+       !quiet && std::chrono::steady_clock::now() < deadline;) {
+    term.send("~");
+    quiet = term.wait_for_row(12, "ruhig", 200ms);
+  }
+  ASSERT_TRUE(quiet) << term.describe();
   const std::size_t peak_kib = peak_memory_kib(term.pid());
   RecordProperty("peak_memory_kib", std::to_string(peak_kib));
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's own memory would count
   EXPECT_LT(peak_kib, 20u * 1024);
 #endif
+  // After w the program reads nothing but markers sent after the one it
+  // stopped at, then the z.
   term.send("z");
-  EXPECT_TRUE(term.wait_for_row(10, " 119 122 ", 10s)) << term.describe();
+  ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) {
+    return t.row_text(10).find(" 122 ") != std::string::npos;
+  }, 10s)) << term.describe();
+  std::string after_w = term.row_text(10);
+  ASSERT_TRUE(after_w.starts_with("Tasten: 119 ")) << term.describe();
+  after_w = after_w.substr(std::string_view("Tasten: 119 ").size());
+  while (after_w.starts_with("126 ")) after_w.erase(0, 4);
+  EXPECT_TRUE(after_w.starts_with("122 ")) << term.describe();
+  EXPECT_EQ(after_w.find_first_not_of(' ', 4), std::string::npos) << term.describe();
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // it reads. Keys: p changes the palette, b beeps, x starts term_probe_second,
 // m starts a program that does not exist, f plays a faulty Music string,
 // ! crashes (abort), c shows the program's clock, v draws without end,
-// w ignores keys until none came for half a second, e ends with the cursor
-// at row 15, column 1.
+// w drops keys, flushing all that wait at each one it reads, until it reads
+// a ~; e ends with the cursor at row 15, column 1.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -59,14 +59,13 @@ void show_line(platform::Console& con, int row, const std::string& text) {
   }
 }
 
-// Drops every key until none has come for half a second.
-void ignore_keys_until_quiet(platform::Console& con) {
-  double last_key = con.elapsed_seconds();
-  while (con.elapsed_seconds() - last_key < 0.5) {
-    if (!con.poll_key().empty()) {
-      con.flush_keys();
-      last_key = con.elapsed_seconds();
-    }
+// Drops keys until a ~ comes: each key read flushes all that wait behind
+// it (the marker too, if it waits among them).
+void drop_keys_until_marker(platform::Console& con) {
+  for (;;) {
+    const std::string key = con.poll_key();
+    if (key == "~") break;
+    if (!key.empty()) con.flush_keys();
   }
   show_line(con, 12, "ruhig");
 }
@@ -99,7 +98,7 @@ void run(platform::Console& con) {
       show_line(con, 11, shown);
     }
     if (key == "v") draw_without_end(con);
-    if (key == "w") ignore_keys_until_quiet(con);
+    if (key == "w") drop_keys_until_marker(con);
     if (key == "e") {
       con.locate(15, 1);
       con.end_program();
