@@ -271,8 +271,27 @@ void PtyTerminal::pump(std::chrono::milliseconds timeout) {
   reap(false);
 }
 
+// libfaketime's shared memory and semaphore, named after the process that
+// preloaded it first (its children and the programs it execs share them).
+// It removes them itself only on a normal exit; a process that ends by a
+// signal or by exec leaves them behind.
+std::vector<std::string> faketime_files(pid_t pid) {
+  const std::string id = std::to_string(pid);
+  return {"/dev/shm/faketime_shm_" + id, "/dev/shm/sem.faketime_sem_" + id};
+}
+
 void PtyTerminal::reap(bool block) {
   if (pid_ <= 0 || exit_status_) return;
+  // Ended but not reaped yet, so its number cannot have gone to another
+  // process: what bears that number is what the program left.
+  siginfo_t info{};
+  int waited;
+  do {
+    waited = ::waitid(P_PID, static_cast<id_t>(pid_), &info,
+                      WEXITED | WNOWAIT | (block ? 0 : WNOHANG));
+  } while (waited < 0 && errno == EINTR);
+  if (waited != 0 || info.si_pid != pid_) return;
+  for (const std::string& file : faketime_files(pid_)) ::unlink(file.c_str());
   int status = 0;
   pid_t done;
   do {

@@ -48,6 +48,10 @@ inline constexpr std::chrono::milliseconds kDefaultTimeout = 30s;
 // Path of a built program (or test program) in the shared bin folder.
 std::string program_path(std::string_view name);
 
+// The files libfaketime keeps in /dev/shm for a process it is preloaded in.
+// The terminal removes them once its program has ended, however it ended.
+std::vector<std::string> faketime_files(pid_t pid);
+
 // Key sequences as an xterm sends them.
 namespace keys {
 inline constexpr std::string_view kEnter = "\r";

@@ -37,19 +37,33 @@ TEST(PtyTerminal, ShowsTextColoursAndCursorState) {
   EXPECT_EQ(term.cursor_column(), 7);
 }
 
+// Nothing a program writes stays: its home and runtime folder go, and so do
+// libfaketime's files in /dev/shm, which it leaves behind by itself when the
+// program it is preloaded in ends by exec and then by a signal.
 TEST(PtyTerminal, ProgramsWriteIntoAHomeOfTheirOwnThatGoesAfterwards) {
   std::string home;
+  std::vector<std::string> shared_memory;
   {
-    PtyTerminal term("/bin/sh", shell("touch \"$HOME/written\" \"$XDG_RUNTIME_DIR/written\" && "
-                                      "printf '%s' \"$SDL_AUDIODRIVER\"; sleep 30"));
+    PtyTerminal::Options options =
+        shell("touch \"$HOME/written\" \"$XDG_RUNTIME_DIR/written\" && "
+              "printf '%s' \"$SDL_AUDIODRIVER\"; exec sleep 30");
+    options.env = {{"LD_PRELOAD", QUOBBLE_LIBFAKETIME}, {"FAKETIME", "+0 x2"}};
+    PtyTerminal term("/bin/sh", options);
     ASSERT_TRUE(term.wait_for_text("dummy")) << term.describe();
     home = term.home();
     ASSERT_FALSE(home.empty());
     EXPECT_NE(home, std::getenv("HOME") ? std::getenv("HOME") : "");
     EXPECT_TRUE(std::filesystem::exists(home + "/written"));
     EXPECT_TRUE(std::filesystem::exists(home + "/../run/written"));
+    shared_memory = faketime_files(term.pid());
+    for (const std::string& file : shared_memory) {
+      EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(home));
+  for (const std::string& file : shared_memory) {
+    EXPECT_FALSE(std::filesystem::exists(file)) << file;
+  }
 }
 
 TEST(PtyTerminal, SendsInputAndReportsExitStatus) {
