@@ -28,12 +28,9 @@ constexpr std::string_view kFarewellPhrase = "CEFG+A+BA+G+FED>";
 // is ignored without echo.
 std::string wait_for_answer(platform::Console& con, std::string_view accepted) {
   while (true) {
-    const std::string key = con.wait_key();
-    if (!key.empty() && key[0] == '\0') {
-      // An extended key: its scan code follows and is no answer.
-      con.wait_key();
-      continue;
-    }
+    // An extended key is no answer, nor is its scan code.
+    const std::string key = platform::wait_whole_key(con);
+    if (platform::is_extended_key(key)) continue;
     const std::string upper = platform::upper_ascii(key);
     if (upper.size() == 1 && accepted.find(upper[0]) != std::string_view::npos) return upper;
   }
@@ -120,7 +117,7 @@ void answer(Plauder& p, ReplyGroup group, const std::string& chat_line) {
   };
   print_reply(p.con, farewells[free_draw(p.con, static_cast<int>(farewells.size())) - 1]);
   play_farewell_tune(p.con);
-  pause_seconds(p.con, 1);
+  platform::pause(p.con, 1);
   end_sequence(p);
 }
 

@@ -381,7 +381,7 @@ TEST_F(ChatTest, MinutesRemarkDependsOnTheChatTime) {
     bool returned = false;
     platform::run_virtual([&] {
       chat.chat.chat_start_time = console.elapsed_seconds();
-      pause_seconds(chat.con, static_cast<int>(c.chat_seconds));
+      platform::pause(chat.con, static_cast<int>(c.chat_seconds));
       console.set_text_window(2, 20);
       console.locate(10, 1);
       quit_dialog(chat);

@@ -8,9 +8,6 @@
 namespace plauder {
 namespace {
 
-constexpr int kEnter = 13;
-constexpr int kBackspace = 8;
-
 // The characters a name may hold: blank, digits, A-Z, a-z, underscore and the
 // six umlauts. Everything else (ß, punctuation, control keys) is dropped.
 bool allowed_in_field(std::string_view key) {
@@ -25,14 +22,6 @@ bool allowed_in_field(std::string_view key) {
   return false;
 }
 
-// Busy-waits on poll_key; every pass is a dispatch point of the timer.
-std::string next_key(platform::Console& con) {
-  for (;;) {
-    std::string key = con.poll_key();
-    if (!key.empty()) return key;
-  }
-}
-
 }  // namespace
 
 std::string input_field(platform::Console& con, int column, int row, int max_length,
@@ -45,13 +34,13 @@ std::string input_field(platform::Console& con, int column, int row, int max_len
   con.print_line("_");
 
   for (;;) {
-    const std::string key = next_key(con);
-    if (key.size() == 2 && key[0] == '\0') continue;  // cursor and function keys
-    if (key.size() == 1 && key[0] == kEnter) {
+    const std::string key = platform::next_key(con);
+    if (platform::is_extended_key(key)) continue;  // cursor and function keys
+    if (key == platform::key_text::enter) {
       if (!text.empty()) break;
       continue;
     }
-    if (key.size() == 1 && key[0] == kBackspace) {
+    if (key == platform::key_text::backspace) {
       if (text.empty()) continue;
       platform::drop_last_char(text);
       const std::size_t length = platform::text_length(text);
@@ -73,12 +62,6 @@ std::string input_field(platform::Console& con, int column, int row, int max_len
     con.print_line(text + " ");
   }
   return text;
-}
-
-void pause_seconds(platform::Console& con, int seconds) {
-  const double start = con.elapsed_seconds();
-  while (con.elapsed_seconds() <= start + seconds) {
-  }
 }
 
 }  // namespace plauder

@@ -77,7 +77,7 @@ bool answer_begins_with(Plauder& p, std::string_view word) {
 // The two follow-ups that throw the user out for insisting.
 [[noreturn]] void throw_out(Plauder& p, std::string_view farewell) {
   p.con.print_line(farewell);
-  pause_seconds(p.con, 3);
+  platform::pause(p.con, 3);
   p.con.reset_palette();
   end_sequence(p);
 }
@@ -92,30 +92,30 @@ void format_gag(Plauder& p, std::string_view opening) {
   con.print_line();
   con.set_colour(platform::blinking(colour::white));
   con.print_text("_");
-  pause_seconds(con, 3);
+  platform::pause(con, 3);
 
   con.locate(platform::keep, 1);
   con.set_colour(colour::light_grey);
   con.print_text("C:\\>");
   con.set_colour(platform::blinking(colour::light_grey));
   con.print_text("_");
-  pause_seconds(con, 2);
+  platform::pause(con, 2);
 
   con.set_colour(colour::light_grey);
   for (std::size_t i = 0; i < kFormatCommand.size(); ++i) {
     con.locate(platform::keep, kFormatColumn + static_cast<int>(i));
     con.print_text(std::string(1, kFormatCommand[i]) + "_");
-    pause_seconds(con, 0);
+    platform::pause(con, 0);
   }
   con.locate(platform::keep, kFormatColumn + static_cast<int>(kFormatCommand.size()));
   con.print_text(":");
   con.set_colour(platform::blinking(colour::light_grey));
   con.print_text("_");
-  pause_seconds(con, 5);
+  platform::pause(con, 5);
 
   con.set_colour(kReplyColour);
   con.print_line("  ...soll ICH JETZT auch mal ENTER drücken???");
-  pause_seconds(con, 3);
+  platform::pause(con, 3);
   con.timer_on();
 }
 
@@ -278,7 +278,7 @@ void fallback_group(Plauder& p, const std::string& chat_line) {
   if (chat_line.find('?') != std::string::npos) {
     const int r = pick(p.con, p.replies.last.fallback, static_cast<int>(questions.size()));
     p.con.print_line(questions[r - 1]);
-    if (r == kPassedOnQuestion) pause_seconds(p.con, 1);
+    if (r == kPassedOnQuestion) platform::pause(p.con, 1);
     return;
   }
   const int r = pick(p.con, p.replies.last.fallback, static_cast<int>(statements.size()));

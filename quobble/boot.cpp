@@ -60,10 +60,9 @@ std::string logo_char(const std::string& row, int x) {
   return platform::cp437_to_utf8(static_cast<std::uint8_t>(row[static_cast<std::size_t>(x - 1)]));
 }
 
-void draw_logo(Quobble& q, const LogoRows& rows, int foreground) {
-  platform::Console& con = q.con;
+void draw_logo(platform::Console& con, const LogoRows& rows, int foreground) {
   con.locate(kLogoRow);
-  wait_or_key(q, 0.1, 0);
+  platform::wait_or_key(con, 0.1, 0);
   con.set_colour(foreground);
   for (const std::string& row : rows) {
     con.locate(platform::keep, kLogoColumn);
@@ -72,10 +71,10 @@ void draw_logo(Quobble& q, const LogoRows& rows, int foreground) {
 }
 
 // Writes character `x` of logo row `i` (1-based) in `foreground` at its place.
-void logo_cell(Quobble& q, const LogoRows& rows, int i, int x, int foreground) {
-  q.con.set_colour(foreground);
-  q.con.locate(kLogoRow - 1 + i, kLogoColumn - 1 + x);
-  q.con.print_line(logo_char(rows[static_cast<std::size_t>(i - 1)], x));
+void logo_cell(platform::Console& con, const LogoRows& rows, int i, int x, int foreground) {
+  con.set_colour(foreground);
+  con.locate(kLogoRow - 1 + i, kLogoColumn - 1 + x);
+  con.print_line(logo_char(rows[static_cast<std::size_t>(i - 1)], x));
 }
 
 // One column step of the shine sweep. Writes alone cost next to nothing on a
@@ -84,17 +83,17 @@ constexpr double kShineStepSeconds = 0.025;
 
 // Two white columns run through the logo: one from right to left over the
 // name and the rule, one from left to right over DOS.
-void shine_sweep(Quobble& q, const LogoRows& rows) {
+void shine_sweep(platform::Console& con, const LogoRows& rows) {
   for (int x = static_cast<int>(kLogoWidth); x >= 1; --x) {
-    q.con.wait_frame(kShineStepSeconds);
+    con.wait_frame(kShineStepSeconds);
     for (int i = 1; i <= 4; ++i) {
-      logo_cell(q, rows, i, x, colour::white);
-      logo_cell(q, rows, i, x + 1, colour::yellow);
+      logo_cell(con, rows, i, x, colour::white);
+      logo_cell(con, rows, i, x + 1, colour::yellow);
     }
     const int y = static_cast<int>(kLogoWidth) + 1 - x;
     for (int i = 5; i <= 16; ++i) {
-      logo_cell(q, rows, i, y, colour::yellow);
-      logo_cell(q, rows, i, y + 1, colour::white);
+      logo_cell(con, rows, i, y, colour::yellow);
+      logo_cell(con, rows, i, y + 1, colour::white);
     }
   }
 }
@@ -108,8 +107,7 @@ constexpr std::string_view kMarqueeText = "■ SIMULATION ■ ";
 
 // The sign slides along row 22 in dark grey, one column a step, each step
 // with a rising tone.
-void slide_marquee(Quobble& q, int lead_blanks, int steps, std::size_t width) {
-  platform::Console& con = q.con;
+void slide_marquee(platform::Console& con, int lead_blanks, int steps, std::size_t width) {
   con.set_colour(colour::dark_grey);
   const std::string s = std::string(static_cast<std::size_t>(lead_blanks), ' ') +
                         platform::utf8_to_cp437(kMarqueeText);
@@ -120,10 +118,10 @@ void slide_marquee(Quobble& q, int lead_blanks, int steps, std::size_t width) {
   }
 }
 
-void show_sign(Quobble& q) {
-  q.con.set_colour(colour::light_grey);
-  q.con.locate(kMarqueeRow, kSignColumn);
-  q.con.print_line(kSign);
+void show_sign(platform::Console& con) {
+  con.set_colour(colour::light_grey);
+  con.locate(kMarqueeRow, kSignColumn);
+  con.print_line(kSign);
 }
 
 }  // namespace
@@ -133,12 +131,12 @@ void show_logo(Quobble& q) {
   const LogoRows rows = fill_logo();
   con.set_colour(colour::yellow, colour::black);
   for (int pass : {colour::dark_grey, colour::light_grey, colour::white, colour::brown})
-    draw_logo(q, rows, pass);
-  shine_sweep(q, rows);
+    draw_logo(con, rows, pass);
+  shine_sweep(con, rows);
 
-  slide_marquee(q, 64, 38, 68);
-  show_sign(q);
-  wait_or_key(q, 0.2, 0);
+  slide_marquee(con, 64, 38, 68);
+  show_sign(con);
+  platform::wait_or_key(con, 0.2, 0);
   con.locate(kMarqueeRow, kSignColumn);
   con.set_colour(platform::blinking(colour::white));
   con.print_text("■ ");
@@ -146,29 +144,28 @@ void show_logo(Quobble& q) {
   con.print_text("SIMULATION ");
   con.set_colour(platform::blinking(colour::white));
   con.print_line("■");
-  wait_or_key(q, 1, '\r');
-  show_sign(q);
-  wait_or_key(q, 0.1, 0);
-  slide_marquee(q, 26, 41, 41);
+  platform::wait_or_key(con, 1, platform::key::enter);
+  show_sign(con);
+  platform::wait_or_key(con, 0.1, 0);
+  slide_marquee(con, 26, 41, 41);
 
   for (int pass : {colour::white, colour::light_grey, colour::dark_grey, colour::black})
-    draw_logo(q, rows, pass);
+    draw_logo(con, rows, pass);
 }
 
 namespace {
 
 constexpr int kBiosColumn = 7;
 
-void flash_bar(Quobble& q, int foreground, double seconds) {
-  q.con.locate(3, kBiosColumn);
-  q.con.set_colour(foreground, colour::black);
+void flash_bar(platform::Console& con, int foreground, double seconds) {
+  con.locate(3, kBiosColumn);
+  con.set_colour(foreground, colour::black);
   std::string bar;
   for (int i = 0; i < kAreaWidth; ++i) bar += "▀";
-  q.con.print_line(bar);
-  wait_or_key(q, seconds, 0);
+  con.print_line(bar);
+  platform::wait_or_key(con, seconds, 0);
 }
 
-constexpr std::uint8_t kEsc = 27;
 constexpr int kRamStep = 64;
 constexpr int kRamTop = 3968;
 constexpr double kRunThroughStepSeconds = 0.0015;
@@ -176,13 +173,12 @@ constexpr double kRunThroughStepSeconds = 0.0015;
 // Counts the memory up in 64 KB steps with a click and a 0.2 s pause each.
 // Esc makes a low tone once and lets the rest of the count run through at
 // full speed; every other key is thrown away.
-void ram_count(Quobble& q) {
-  platform::Console& con = q.con;
+void ram_count(platform::Console& con) {
   int esc = 0;
   for (int m = kRamStep; m <= kRamTop; m += kRamStep) {
     const std::string key = con.poll_key();
     // A second Esc changes nothing more.
-    if (key.size() == 1 && static_cast<std::uint8_t>(key[0]) == kEsc) esc = std::max(esc, 1);
+    if (key.size() == 1 && static_cast<std::uint8_t>(key[0]) == platform::key::escape) esc = std::max(esc, 1);
     con.locate(9, kBiosColumn);
     con.print_number(m, "##### KB OK");
     con.print_line();
@@ -190,9 +186,7 @@ void ram_count(Quobble& q) {
       con.play_tone(400, 0.1);
       con.play_tone(0, 0);
       // No keys are read during this pause.
-      const double start = con.elapsed_seconds();
-      while (con.elapsed_seconds() - start < 0.2) {
-      }
+      platform::pause(con, 0.2);
     } else {
       if (esc == 1) {
         esc = 2;
@@ -260,9 +254,9 @@ constexpr auto kDriverMessages = std::to_array<std::string_view>({
 
 void show_bios_screen(Quobble& q) {
   platform::Console& con = q.con;
-  flash_bar(q, colour::red, 0.05);
-  flash_bar(q, colour::light_red, 0.1);
-  flash_bar(q, colour::red, 0.05);
+  flash_bar(con, colour::red, 0.05);
+  flash_bar(con, colour::light_red, 0.1);
+  flash_bar(con, colour::red, 0.05);
 
   con.locate(3, kBiosColumn);
   con.set_colour(colour::light_cyan);
@@ -292,11 +286,11 @@ void show_bios_screen(Quobble& q) {
   con.locate(23, kBiosColumn);
   con.print_line("    EOPB11993-040990KF");
 
-  ram_count(q);
+  ram_count(con);
   con.play_tone(0, 0);
   con.locate(11, kBiosColumn);
   con.print_line("Press <LED> If you want to run SETUP/EXTD-SET");
-  wait_or_key(q, 2, 0);
+  platform::wait_or_key(con, 2, 0);
 
   // The wipe: 23 blank lines from the top, the last two scrolling.
   q.area_row = kAreaTop;
@@ -306,10 +300,10 @@ void show_bios_screen(Quobble& q) {
 
   for (std::string_view row : kConfigurationTable) area_print(q, row);
   con.beep();
-  wait_or_key(q, 0.5, 0);
+  platform::wait_or_key(con, 0.5, 0);
   for (std::string_view message : kDriverMessages) {
     if (message == kPause) {
-      wait_or_key(q, 0.5, 0);
+      platform::wait_or_key(con, 0.5, 0);
     } else {
       area_print(q, message);
     }

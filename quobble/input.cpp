@@ -3,22 +3,10 @@
 #include <string>
 
 #include "console.h"
-#include "quobble.h"
 #include "text.h"
 
 namespace quobble {
 namespace {
-
-constexpr std::uint8_t kEnter = 13, kBackspace = 8, kEscape = 27;
-
-// One key, waiting for it with poll_key; the console idles between ticks
-// while nothing comes.
-std::string next_key(platform::Console& con) {
-  for (;;) {
-    std::string key = con.poll_key();
-    if (!key.empty()) return key;
-  }
-}
 
 // The field's text as code page 437 codes, one per character, and the insert
 // position (1 .. length + 1).
@@ -86,21 +74,8 @@ struct Field {
 
 }  // namespace
 
-void wait_or_key(Quobble& q, double seconds, int key_code) {
-  platform::Console& con = q.con;
-  const double start = con.elapsed_seconds();
-  for (;;) {
-    if (seconds > 0 && con.elapsed_seconds() - start >= seconds) return;
-    const std::string key = con.poll_key();
-    if (key_code != 0 && !key.empty() && !platform::is_extended_key(key) &&
-        platform::key_code(key) == key_code)
-      return;
-  }
-}
-
-std::string command_field(Quobble& q, int row, int column, int max_length, int fg, int bg,
-                          std::string_view allowed) {
-  platform::Console& con = q.con;
+std::string command_field(platform::Console& con, int row, int column, int max_length, int fg,
+                          int bg, std::string_view allowed) {
   const std::string allowed_codes = platform::utf8_to_cp437(allowed);
   Field field{con, row, column, max_length, fg, bg, {}};
 
@@ -110,7 +85,7 @@ std::string command_field(Quobble& q, int row, int column, int max_length, int f
   con.flush_keys();
 
   for (;;) {
-    const std::string key = next_key(con);
+    const std::string key = platform::next_key(con);
     // Only the two-character form is a cursor key: the letters K, M, H, P,
     // G, O and S, whose codes equal the cursor keys' scan codes, are typed
     // as letters.
@@ -120,8 +95,8 @@ std::string command_field(Quobble& q, int row, int column, int max_length, int f
     }
     const std::uint8_t code = platform::key_code(key);
     const int length = field.length();
-    if (code == kEnter) break;
-    if (code == kBackspace) {
+    if (code == platform::key::enter) break;
+    if (code == platform::key::backspace) {
       // Removes the character before the cursor; at the first character
       // there is none.
       if (length > 0 && field.pos >= 2) {
@@ -131,7 +106,7 @@ std::string command_field(Quobble& q, int row, int column, int max_length, int f
       }
       continue;
     }
-    if (code == kEscape) {
+    if (code == platform::key::escape) {
       field.text.clear();
       field.pos = 1;
       con.set_colour(fg, bg);

@@ -42,7 +42,8 @@ TEST_P(WaitOrKey, EndsAfterItsTimeOrAtItsKeyAndConsumesTheRest) {
   const WaitCase& c = GetParam();
   Rig<Quobble> rig;
   for (const auto& [at, key] : c.keys) rig.dev.key_at(at, key);
-  const auto outcome = rig.run([&](Quobble& q) { wait_or_key(q, c.seconds, c.key_code); });
+  const auto outcome =
+      rig.run([&](Quobble& q) { platform::wait_or_key(q.con, c.seconds, c.key_code); });
   ASSERT_TRUE(outcome.returned);
   EXPECT_GE(rig.dev.now_seconds(), c.ends_at);
   EXPECT_LT(rig.dev.now_seconds(), c.ends_at + 2 * kTick);
@@ -65,7 +66,7 @@ TEST(WaitOrKeyClock, AWaitAcrossMidnightEndsAfterItsLength) {
   Rig<Quobble> rig;
   rig.dev.set_wall_time(2026, 12, 31, 23, 59, 59.5);
   rig.dev.set_time_limit(60);
-  const auto outcome = rig.run([](Quobble& q) { wait_or_key(q, 2, 0); });
+  const auto outcome = rig.run([](Quobble& q) { platform::wait_or_key(q.con, 2, 0); });
   ASSERT_TRUE(outcome.returned);
   EXPECT_NEAR(rig.dev.now_seconds(), 2.0, 2 * kTick);
 }
@@ -110,7 +111,7 @@ TEST_P(CommandField, ReturnsTheTextAndLeavesItPlainOnScreen) {
   script_keys(rig, c.keys + Keys{"\r"});
   std::string text;
   const auto outcome = rig.run([&](Quobble& q) {
-    text = command_field(q, kRow, kColumn, kLength, colour::light_grey, colour::black,
+    text = command_field(q.con, kRow, kColumn, kLength, colour::light_grey, colour::black,
                          kCommandCharacters);
   });
   ASSERT_TRUE(outcome.returned);
@@ -158,7 +159,7 @@ struct Editing {
     script_keys(rig, keys);
     rig.dev.set_time_limit(10);
     const auto outcome = rig.run([](Quobble& q) {
-      command_field(q, kRow, kColumn, kLength, colour::light_grey, colour::black,
+      command_field(q.con, kRow, kColumn, kLength, colour::light_grey, colour::black,
                     kCommandCharacters);
     });
     EXPECT_EQ(outcome.exit.kind, VirtualExit::Kind::time_limit);

@@ -62,15 +62,6 @@ void unrecognised_command(Quobble& q) {
   }
 }
 
-// wait_key for a whole key: an extended key's scan code, which wait_key
-// hands out separately, is read and dropped here, so that it cannot answer a
-// later question.
-std::string wait_whole_key(platform::Console& con) {
-  std::string key = con.wait_key();
-  if (key == std::string(1, '\0')) con.wait_key();
-  return key;
-}
-
 // Three interleaved sweeps of short tones, about 50 seconds: 3400 Hz down to
 // 37 Hz, 37 Hz up to 3400 Hz and 637 Hz up to 4000 Hz.
 void wipe_noise(platform::Console& con) {
@@ -90,7 +81,7 @@ void format_gag(Quobble& q) {
   print_lines(q, {"ACHTUNG, Sie Spaßvogel! Sie haben einen", "sehr bösen Befehl eingegeben.",
                   "Aber ist ja nur eine Simulation.", "", "Mal schauen, was passiert (J/N)?", "",
                   ""});
-  if (platform::upper_ascii(wait_whole_key(con)) != "J") return;
+  if (platform::upper_ascii(platform::wait_whole_key(con)) != "J") return;
 
   print_lines(q, {"Sie haben es so gewollt (keine Angst)...", ""});
   wipe_noise(con);
@@ -98,27 +89,27 @@ void format_gag(Quobble& q) {
   print_lines(q, {"Alle Programme, Benutzerdateien, das Betriebssystem und Treiber",
                   "wurden vom Datenträger C: gelöscht. (Nur ein Scherz!)", ""});
   con.play_tone(4000, 1);
-  wait_or_key(q, 1, 0);
+  platform::wait_or_key(con, 1, 0);
   con.play_tone(4000, 1);
-  wait_or_key(q, 1, 0);
+  platform::wait_or_key(con, 1, 0);
   con.play_tone(4000, 3);
   con.poll_key();  // one key typed during the noise is thrown away
 
   area_print(q, "Beliebige Taste drücken, um fortzusetzen.");
-  wait_whole_key(con);
+  platform::wait_whole_key(con);
   area_clear(q);
-  wait_or_key(q, 3, '\r');
+  platform::wait_or_key(con, 3, platform::key::enter);
   area_print(q, "Fataler Fehler : System reagiert nicht");
-  wait_or_key(q, 2, 0);
+  platform::wait_or_key(con, 2, 0);
   area_print(q, "System bootunfähig");
   con.beep();
-  wait_or_key(q, 3, '\r');
+  platform::wait_or_key(con, 3, platform::key::enter);
   area_print(q, "");
   con.set_colour(colour::white);
   area_print(q, "INVALID ACCESS HANDLE!");
   con.set_colour(colour::light_grey);
   print_lines(q, {"Datenzugriff auf Laufwerk C: blockiert", ""});
-  wait_or_key(q, 4, '\r');
+  platform::wait_or_key(con, 4, platform::key::enter);
   print_lines(q, {"Natürlich alles Quatsch. So viel dazu...", ""});
 }
 
@@ -128,7 +119,7 @@ void run_prompt(Quobble& q) {
     con.set_colour(colour::light_grey, colour::black);
     con.locate(q.area_row, kAreaColumn);
     con.print_line(kPrompt);
-    const std::string line = command_field(q, q.area_row, kFieldColumn, kFieldLength,
+    const std::string line = command_field(con, q.area_row, kFieldColumn, kFieldLength,
                                            colour::light_grey, colour::black, kCommandCharacters);
     area_print(q, std::string(kPrompt) + line);
 

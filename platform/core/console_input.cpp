@@ -12,12 +12,10 @@ namespace platform {
 
 namespace {
 
-constexpr std::uint8_t kEnter = 13, kBackspace = 8, kEscape = 27, kDelete = 127;
-
 // The key text of an ordinary key code: control keys as themselves ("\r",
 // "\b", "\x1b"), everything else as the character code page 437 shows.
-std::string key_text(std::uint8_t code) {
-  if (code < 32 || code == kDelete) return std::string(1, static_cast<char>(code));
+std::string ordinary_key_text(std::uint8_t code) {
+  if (code < 32 || code == key::del) return std::string(1, static_cast<char>(code));
   return cp437_to_utf8(code);
 }
 
@@ -65,7 +63,7 @@ std::optional<std::string> Console::take_key() {
     const std::uint8_t code = keys_.front();
     keys_.pop_front();
     note_activity();
-    if (code != 0) return key_text(code);
+    if (code != 0) return ordinary_key_text(code);
     if (keys_.empty()) break;  // an extended key cut in half: drop it
     const std::uint8_t scan_code = keys_.front();
     keys_.pop_front();
@@ -200,10 +198,10 @@ std::string Console::edit_line() {
       }
     } else {
       const std::uint8_t code = key_code(key);
-      if (code == kEnter) break;
-      if (code == kBackspace || code == kDelete) {
+      if (code == key::enter) break;
+      if (code == key::backspace || code == key::del) {
         if (cursor > 0) text.erase(text.begin() + static_cast<long>(--cursor));
-      } else if (code == kEscape) {
+      } else if (code == key::escape) {
         text.clear();
         cursor = 0;
       } else if (code >= 32 && text.size() < capacity) {
@@ -226,6 +224,35 @@ std::string Console::edit_line() {
   }
   line_advance();
   return cp437_string_to_utf8(std::string(text.begin(), text.end()));
+}
+
+void pause(Console& console, double seconds) {
+  const double start = console.elapsed_seconds();
+  while (console.elapsed_seconds() <= start + seconds) {
+  }
+}
+
+bool wait_or_key(Console& console, double seconds, int end_code) {
+  const double start = console.elapsed_seconds();
+  for (;;) {
+    if (seconds > 0 && console.elapsed_seconds() - start >= seconds) return false;
+    const std::string key = console.poll_key();
+    if (end_code != 0 && !key.empty() && !is_extended_key(key) && key_code(key) == end_code)
+      return true;
+  }
+}
+
+std::string next_key(Console& console) {
+  for (;;) {
+    std::string key = console.poll_key();
+    if (!key.empty()) return key;
+  }
+}
+
+std::string wait_whole_key(Console& console) {
+  const std::string key = console.wait_key();
+  if (key != std::string_view("\0", 1)) return key;
+  return extended_key(key_code(console.wait_key()));
 }
 
 std::string Console::read_field(std::string_view prompt) {

@@ -11,7 +11,6 @@ namespace platform {
 namespace {
 
 constexpr char kEsc = '\x1b';
-constexpr std::uint8_t kEscKey = 27, kEnterKey = 13, kBackspaceKey = 8, kTabKey = 9;
 constexpr std::uint8_t kShiftTabScan = 15;
 
 // How the front of the buffer reads: a whole key (or a whole dropped
@@ -188,7 +187,7 @@ Step ss3(std::string_view s, KeyQueue& keys) {
   if (auto key = letter_key(final)) {
     push_extended(keys, *key);
   } else if (final == 'M') {
-    keys.push_back(kEnterKey);  // keypad Enter
+    keys.push_back(key::enter);  // keypad Enter
   } else if (final >= 'j' && final <= 'y') {
     // The keypad in application mode: * + , - . / and the digits.
     static constexpr std::string_view kKeypad = "*+,-./0123456789";
@@ -325,7 +324,7 @@ void KeyDecoder::decode(KeyQueue& keys, bool final) {
           step = consumed(1);
         } else {
           // Two Escs at once: the first is the Esc key.
-          keys.push_back(kEscKey);
+          keys.push_back(key::escape);
           step = consumed(1);
         }
       } else if (string_introducer(s[1])) {
@@ -343,11 +342,11 @@ void KeyDecoder::decode(KeyQueue& keys, bool final) {
     } else {
       if (c == '\r' || c == '\n') {
         // CR LF (a pasted Windows line end) is one Enter.
-        if (!(c == '\n' && after_cr_)) keys.push_back(kEnterKey);
+        if (!(c == '\n' && after_cr_)) keys.push_back(key::enter);
       } else if (c == 0x7F || c == 0x08) {
-        keys.push_back(kBackspaceKey);
+        keys.push_back(key::backspace);
       } else if (c == '\t') {
-        keys.push_back(kTabKey);
+        keys.push_back(key::tab);
       } else if (c != 0) {
         keys.push_back(c);  // printable ASCII, and Ctrl+letter as on a PC
       }
@@ -370,7 +369,7 @@ void KeyDecoder::decode(KeyQueue& keys, bool final) {
     // are Alt with that key; anything else unfinished is dropped.
     after_cr_ = false;
     if (s[0] == kEsc && (s.size() == 1 || s[1] == kEsc)) {
-      keys.push_back(kEscKey);
+      keys.push_back(key::escape);
       at += 1;
     } else if (s[0] == kEsc && s.size() == 2) {
       at += alt_key(s, keys).length;

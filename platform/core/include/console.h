@@ -33,6 +33,26 @@ inline constexpr std::uint8_t home = 71, up = 72, page_up = 73, left = 75, right
 inline constexpr std::uint8_t f1 = 59;  // F1..F10 are 59..68
 }  // namespace scan
 
+// Codes of the ordinary control keys (key_code's form).
+namespace key {
+inline constexpr std::uint8_t backspace = 8, tab = 9, enter = 13, escape = 27, del = 127;
+}  // namespace key
+
+// Key texts (poll_key's form) of the keys above.
+namespace key_text {
+namespace detail {
+template <std::uint8_t scan_code>
+inline constexpr char extended[2] = {'\0', static_cast<char>(scan_code)};
+}  // namespace detail
+inline constexpr std::string_view backspace = "\b", tab = "\t", enter = "\r", escape = "\x1b";
+inline constexpr std::string_view home{detail::extended<scan::home>, 2},
+    up{detail::extended<scan::up>, 2}, page_up{detail::extended<scan::page_up>, 2},
+    left{detail::extended<scan::left>, 2}, right{detail::extended<scan::right>, 2},
+    end{detail::extended<scan::end>, 2}, down{detail::extended<scan::down>, 2},
+    page_down{detail::extended<scan::page_down>, 2}, insert{detail::extended<scan::insert>, 2},
+    del{detail::extended<scan::del>, 2};
+}  // namespace key_text
+
 // The key text of an extended key: NUL followed by its scan code.
 inline std::string extended_key(std::uint8_t scan_code) {
   return std::string{'\0', static_cast<char>(scan_code)};
@@ -74,6 +94,24 @@ class Console;
 // A random choice as every program makes it: floor(random() * count) + first,
 // each of the `count` values equally likely.
 int random_int(Console& console, int count, int first);
+
+// --- Waits and reads as the programs make them (console_input.cpp) --------
+// Returns once the clock has advanced by more than `seconds`; pause(con, 0)
+// waits for the next clock tick. Reads no key; every reading of the clock is
+// a dispatch point of the timer.
+void pause(Console& console, double seconds);
+// Waits until `seconds` have passed or the ordinary key with code `end_code`
+// is pressed; returns whether that key ended it. seconds <= 0: no time
+// limit; end_code 0: no key ends the wait. Every key read meanwhile is
+// consumed; extended keys never end the wait.
+bool wait_or_key(Console& console, double seconds, int end_code);
+// The next key in poll_key's form, polling until one comes: every poll is a
+// dispatch point, and the console idles between ticks while nothing comes.
+std::string next_key(Console& console);
+// wait_key for a whole key, in poll_key's form: an extended key's scan code,
+// which wait_key hands out separately, is read with it, so that it cannot
+// answer a later read.
+std::string wait_whole_key(Console& console);
 
 class Console {
  public:
