@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "line_edit.h"
 #include "text.h"
 
 namespace plauder {
@@ -24,10 +25,12 @@ bool allowed_in_field(std::string_view key) {
 
 }  // namespace
 
-std::string input_field(platform::Console& con, int column, int row, int max_length,
+std::string input_field(platform::Console& con, int row, int column, int max_length,
                         int foreground, int background) {
   const auto max = static_cast<std::size_t>(max_length);
-  std::string text;
+  // The field has no cursor keys: the cursor stays behind the text.
+  platform::LineEdit line;
+  const auto shown = [&line] { return platform::cp437_string_to_utf8(line.text); };
   con.flush_keys();
   con.set_colour(foreground, background);
   con.locate(row, column);
@@ -35,33 +38,32 @@ std::string input_field(platform::Console& con, int column, int row, int max_len
 
   for (;;) {
     const std::string key = platform::next_key(con);
-    if (platform::is_extended_key(key)) continue;  // cursor and function keys
     if (key == platform::key_text::enter) {
-      if (!text.empty()) break;
+      if (!line.text.empty()) break;
       continue;
     }
-    if (key == platform::key_text::backspace) {
-      if (text.empty()) continue;
-      platform::drop_last_char(text);
-      const std::size_t length = platform::text_length(text);
+    const bool erase = key == platform::key_text::backspace;
+    // Cursor and function keys, Esc and the characters a name cannot hold
+    // are dropped; a full field takes no more, and an empty one has nothing
+    // to erase: nothing changes, nothing is drawn.
+    if (!erase && !allowed_in_field(key)) continue;
+    if (!line.apply(key, max)) continue;
+    if (erase) {
       con.locate(row, column);
-      con.print_text(text + "_");
-      con.print_line(std::string(max - length, ' '));
-      continue;
+      con.print_text(shown() + "_");
+      con.print_line(std::string(max - line.text.size(), ' '));
+    } else {
+      // Only the new character and the cursor after it change.
+      con.locate(row, column + static_cast<int>(line.text.size()) - 1);
+      con.print_line(line.text.size() < max ? key + "_" : key);
     }
-    // A full field takes no more: nothing changes, nothing is drawn.
-    if (!allowed_in_field(key) || platform::text_length(text) >= max) continue;
-    // Only the new character and the cursor after it change.
-    con.locate(row, column + static_cast<int>(platform::text_length(text)));
-    text += key;
-    con.print_line(platform::text_length(text) < max ? key + "_" : key);
   }
 
-  if (platform::text_length(text) < max) {
+  if (line.text.size() < max) {
     con.locate(row, column);
-    con.print_line(text + " ");
+    con.print_line(shown() + " ");
   }
-  return text;
+  return shown();
 }
 
 }  // namespace plauder

@@ -9,7 +9,7 @@ namespace plauder {
 
 // The name field: at most max_length characters of blanks, digits, letters,
 // umlauts and "_", ended by Enter (an empty field takes no Enter).
-std::string input_field(platform::Console& con, int column, int row, int max_length,
+std::string input_field(platform::Console& con, int row, int column, int max_length,
                         int foreground, int background);
 
 }  // namespace plauder

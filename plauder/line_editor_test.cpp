@@ -39,7 +39,7 @@ FieldRun run_field(const std::vector<std::string>& keys, std::string_view type_a
   Plauder p(con);
   FieldRun run;
   const auto exit = platform::run_virtual([&] {
-    run.text = input_field(p.con, 17, 4, 60, 15, 1);
+    run.text = input_field(p.con, 4, 17, 60, 15, 1);
     con.end_program();
   });
   EXPECT_EQ(exit.kind, platform::VirtualExit::Kind::ended);
@@ -121,7 +121,7 @@ TEST(InputFieldScreen, CursorMarkFollowsTheTextAndLeavesAFullField) {
   dev.set_time_limit(5);
   platform::Console con(dev);
   Plauder p(con);
-  auto exit = platform::run_virtual([&] { input_field(p.con, 17, 4, 60, 15, 1); });
+  auto exit = platform::run_virtual([&] { input_field(p.con, 4, 17, 60, 15, 1); });
   EXPECT_EQ(exit.kind, platform::VirtualExit::Kind::time_limit);
   EXPECT_EQ(field_cells(platform::row_text(con, 4)), padded(k60.substr(0, 59) + "_"));
   EXPECT_EQ(con.attr_at(4, 76), 0x1F);
@@ -142,7 +142,7 @@ TEST(InputFieldScreen, ShowsTheMarkOnAnEmptyFieldAfterBackspace) {
   dev.set_time_limit(5);
   platform::Console con(dev);
   Plauder p(con);
-  platform::run_virtual([&] { input_field(p.con, 17, 4, 60, 15, 1); });
+  platform::run_virtual([&] { input_field(p.con, 4, 17, 60, 15, 1); });
   EXPECT_EQ(field_cells(platform::row_text(con, 4)), padded("_"));
 }
 

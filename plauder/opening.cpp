@@ -45,7 +45,7 @@ void draw_name_frame(platform::Console& con) { platform::draw(con, kNameFrame); 
 
 std::string read_name(Plauder& p) {
   return platform::trim_blanks(
-      input_field(p.con, kFieldColumn, kFieldRow, kFieldLength, colour::white, colour::blue));
+      input_field(p.con, kFieldRow, kFieldColumn, kFieldLength, colour::white, colour::blue));
 }
 
 // Blanks the whole field, cursor mark included, so nothing of the first name

@@ -6,6 +6,7 @@
 
 #include "console.h"
 #include "device.h"
+#include "line_edit.h"
 #include "text.h"
 
 namespace platform {
@@ -155,8 +156,8 @@ std::string Console::edit_line() {
     if (p.row <= last_row) original[i] = screen_.at(p.row, p.column);
   }
 
-  std::vector<std::uint8_t> text;
-  std::size_t cursor = 0;
+  LineEdit line;
+  const std::string& text = line.text;
   std::size_t longest = 0;  // cells the text has ever covered
 
   const auto render = [&](bool show_cursor) {
@@ -169,11 +170,11 @@ std::string Console::edit_line() {
     longest = std::max(longest, text.size());
     std::int64_t changed = 0;
     for (std::size_t i = 0; i <= std::min(std::max(longest, text.size() + 1), capacity); ++i) {
-      Cell cell = i < text.size() ? Cell{text[i], attr}
+      Cell cell = i < text.size() ? Cell{static_cast<std::uint8_t>(text[i]), attr}
                   : i < longest   ? Cell{32, attr}
                                   : original[i];
-      if (show_cursor && i == cursor) cell = i < text.size() ? Cell{cell.ch, inverted(attr)}
-                                                             : Cell{'_', attr};
+      if (show_cursor && i == line.cursor) cell = i < text.size() ? Cell{cell.ch, inverted(attr)}
+                                                                  : Cell{'_', attr};
       const Place p = place(i);
       if (p.row > last_row || screen_.at(p.row, p.column) == cell) continue;
       put_cell(p.row, p.column, cell.ch, cell.attr);
@@ -185,29 +186,10 @@ std::string Console::edit_line() {
   render(true);
   for (;;) {
     const std::string key = take_key_blocking();
-    if (is_extended_key(key)) {
-      switch (static_cast<std::uint8_t>(key[1])) {
-        case scan::left: cursor -= cursor > 0 ? 1 : 0; break;
-        case scan::right: cursor += cursor < text.size() ? 1 : 0; break;
-        case scan::home: cursor = 0; break;
-        case scan::end: cursor = text.size(); break;
-        case scan::del:
-          if (cursor < text.size()) text.erase(text.begin() + static_cast<long>(cursor));
-          break;
-        default: break;
-      }
-    } else {
-      const std::uint8_t code = key_code(key);
-      if (code == key::enter) break;
-      if (code == key::backspace || code == key::del) {
-        if (cursor > 0) text.erase(text.begin() + static_cast<long>(--cursor));
-      } else if (code == key::escape) {
-        text.clear();
-        cursor = 0;
-      } else if (code >= 32 && text.size() < capacity) {
-        text.insert(text.begin() + static_cast<long>(cursor++), code);
-      }
-    }
+    if (key == key_text::enter) break;
+    // The Delete key's code erases before the cursor, as Backspace does.
+    line.apply(key_code(key) == key::del && !is_extended_key(key) ? key_text::backspace : key,
+               capacity);
     render(true);
   }
   render(false);
@@ -223,7 +205,7 @@ std::string Console::edit_line() {
     col_ = pending_ ? kColumns : last.column + 1;
   }
   line_advance();
-  return cp437_string_to_utf8(std::string(text.begin(), text.end()));
+  return cp437_string_to_utf8(text);
 }
 
 void pause(Console& console, double seconds) {
