@@ -42,8 +42,11 @@ struct Auftakt {
 // Creates the 100 stars (column, then row, for each star in order).
 void create_stars(Auftakt& a);
 
-// Blanks the sky, plays the opening jingle, draws the box frame, draws the
-// gag number and runs that gag; after a refusal it plays the farewell and
+// What comes before every gag: the sky blanked, the opening jingle, the
+// empty box and the colour of its text, black on light grey.
+void open_box(Auftakt& a);
+
+// Opens the box, draws the gag number and runs that gag; after a refusal it plays the farewell and
 // ends the program. Returns only when the program goes on to the chat.
 void run_gag(Auftakt& a);
 

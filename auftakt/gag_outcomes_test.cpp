@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gag_run_test_kit.h"
+#include "auftakt_test_kit.h"
 #include "sound_device.h"
 
 namespace auftakt {
@@ -328,9 +328,7 @@ TEST(GagOutcomes, EachGagRunsThroughTheDriverToItsOutcome) {
       play(jingles::kOpening);
       for (std::string_view music : c.music) play(music);
       if (c.refused) play(jingles::kFarewell);
-      std::vector<platform::Tone> played;
-      for (const platform::RecordedTone& tone : rig.dev.tones()) played.push_back(tone.tone);
-      EXPECT_EQ(played, expected);
+      EXPECT_EQ(heard(rig.dev), expected);
     }
     EXPECT_GE(seconds, c.seconds - 0.1);
     EXPECT_LE(seconds, c.seconds + 0.1 + 0.15 * c.waits);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "gag_run_test_kit.h"
+#include "auftakt_test_kit.h"
 
 namespace auftakt {
 namespace {
@@ -61,6 +61,19 @@ TEST(QuestionGags, EachQuestionWaitsInItsColours) {
     EXPECT_EQ(run.rows, c.rows);
     EXPECT_EQ(run.middle_attrs, c.attrs);
   }
+}
+
+// The right code's jingle, worked out by hand: C, E, G and the C above in
+// the fifth and sixth octave, 1/60 notes, staccato (left by the opening
+// jingle), each sounding 9 units of its 12 and silent for the rest.
+TEST(QuestionGags, RightCodePlaysTheRisingChordStaccato) {
+  Rig<Auftakt> rig;
+  rig.dev.script_random({draw_digit(7)});
+  const GagRun run = run_in_box(rig, code_guess, {{1, "7"}});
+  ASSERT_TRUE(run.returned);
+  const std::vector<platform::Tone> chord{{2093, 9}, {0, 3}, {2637, 9}, {0, 3},
+                                          {3136, 9}, {0, 3}, {4186, 9}, {0, 3}};
+  EXPECT_EQ(run.tones, chord);
 }
 
 // The bars of the code guess, read while they show.

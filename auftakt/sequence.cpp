@@ -42,15 +42,18 @@ void create_stars(Auftakt& a) {
   }
 }
 
-void run_gag(Auftakt& a) {
+void open_box(Auftakt& a) {
   platform::Console& con = a.con;
   fill_sky(con);
   con.beep();
   con.play_music(jingles::kOpening);
   draw_box_frame(con);
   con.set_colour(black, light_grey);
+}
 
-  const int gag = platform::random_int(con, static_cast<int>(kGags.size()), 1);
+void run_gag(Auftakt& a) {
+  open_box(a);
+  const int gag = platform::random_int(a.con, static_cast<int>(kGags.size()), 1);
   kGags[static_cast<std::size_t>(gag - 1)](a);
 
   if (a.refused) say_farewell(a);

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "gag_run_test_kit.h"
+#include "auftakt_test_kit.h"
 
 namespace auftakt {
 namespace {
@@ -63,7 +63,7 @@ TEST(TimedGags, TheYearEndsOnTheSixthTick) {
   double timer_seconds = 0;
   int ticks_at_end = -1, ticks_later = -1;
   const auto outcome = rig.run([&](Auftakt& a) {
-    open_box(a);
+    open_box_over_stars(a);
     first_tone = rig.dev.tones().size();
     const double start = rig.dev.now_seconds();
     the_year(a);
@@ -88,10 +88,7 @@ TEST(TimedGags, TheYearEndsOnTheSixthTick) {
     const auto tones = platform::translate_music(tune, settings);
     expected.insert(expected.end(), tones.begin(), tones.end());
   }
-  const auto& recorded = rig.dev.tones();
-  std::vector<platform::Tone> queued;
-  for (std::size_t i = first_tone; i < recorded.size(); ++i) queued.push_back(recorded[i].tone);
-  EXPECT_EQ(queued, expected);
+  EXPECT_EQ(heard(rig.dev, first_tone), expected);
 }
 
 // The number of full cells of a progress bar's 36 cells, or nothing when
@@ -170,7 +167,7 @@ TEST(TimedGags, ProgressBarsShowASecondOfEmptySkyBetweenTheBoxes) {
       }
     };
     rig.run([&](Auftakt& a) {
-      open_box(a);
+      open_box_over_stars(a);
       started = true;
       gag(a);
     });

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "ad_test_support.h"
+#include "plauder_test_kit.h"
 #include "plauder.h"
 
 namespace plauder {
 namespace {
 
-using ad_testing::attr_of;
-using ad_testing::frame_text;
-using ad_testing::marked_row;
+using testing::attr_of;
+using testing::frame_text;
+using testing::marked_row;
 
 constexpr int kBlocks = 80;
 constexpr int kDots = 79 * 20;
@@ -54,7 +54,7 @@ class AdBreakTest : public ::testing::Test {
 
   // A chat screen: every row marked, the chat's window and colours.
   void chat_screen() {
-    ad_testing::fill_marked_rows(con, 0);
+    testing::fill_marked_rows(con, 0);
     con.set_text_window(2, 20);
     con.set_colour(9, 0);
   }
@@ -132,12 +132,12 @@ TEST_P(AdBreakRestores, TheChatAsItWas) {
     SCOPED_TRACE(way);
     platform::VirtualDevice plain_dev;
     platform::Console plain{plain_dev};
-    ad_testing::WatchedDevice break_dev;
+    testing::WatchedDevice break_dev;
     platform::Console con{break_dev};
     Plauder chat{con};
     std::optional<ChatState> before, after, went_on, went_on_plain;
     ASSERT_EQ(platform::run_virtual([&] {
-                ad_testing::fill_marked_rows(plain, 0);
+                testing::fill_marked_rows(plain, 0);
                 plain.set_text_window(2, 20);
                 plain.set_colour(9, 0);
                 GetParam().arrange(plain);
@@ -146,7 +146,7 @@ TEST_P(AdBreakRestores, TheChatAsItWas) {
               }).kind,
               platform::VirtualExit::Kind::ended);
     ASSERT_EQ(platform::run_virtual([&] {
-                ad_testing::fill_marked_rows(con, 0);
+                testing::fill_marked_rows(con, 0);
                 con.set_text_window(2, 20);
                 con.set_colour(9, 0);
                 GetParam().arrange(con);
@@ -225,7 +225,7 @@ TEST_F(AdBreakTest, BlocksClimbFourRowsWithTonesRisingWithTheirColumn) {
     ad_break(p);
   });
 
-  std::vector<platform::Tone> tones = ad_testing::heard(dev);
+  std::vector<platform::Tone> tones = testing::heard(dev);
   ASSERT_GE(tones.size(), static_cast<std::size_t>(kBlocks));
   tones.resize(kBlocks);
   std::vector<platform::Tone> expected;

@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "ad_test_support.h"
+#include "plauder_test_kit.h"
 #include "maker.h"
 #include "plauder.h"
 
 namespace plauder {
 namespace {
 
-using ad_testing::attr_of;
-using ad_testing::heard;
-using ad_testing::marked_row;
+using testing::attr_of;
+using testing::heard;
+using testing::marked_row;
 
 struct Text {
   int row;
@@ -140,7 +140,7 @@ class ShownAdvertisement : public ::testing::Test {
   // the window, with the background blue.
   void show(int n) {
     const auto exit = platform::run_virtual([&] {
-      ad_testing::fill_marked_rows(con, 1);
+      testing::fill_marked_rows(con, 1);
       con.set_text_window(2, 21);
       con.set_colour(15, 1);
       const double start = dev.now_seconds();

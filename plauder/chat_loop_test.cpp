@@ -7,23 +7,16 @@
 #include <utility>
 #include <vector>
 
-#include "chat_test_fixture.h"
+#include "plauder_test_kit.h"
 #include "tones.h"
 
 namespace plauder {
 namespace {
 
+using testing::ChatRig;
 using testing::ChatTest;
 using testing::draw;
 using G = ReplyGroup;
-
-std::string text_of_row(const platform::Screen& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= platform::kColumns; ++column) {
-    text += platform::cp437_to_utf8(screen.at(row, column).ch);
-  }
-  return text;
-}
 
 struct ClassifyCase {
   const char* typed;
@@ -168,20 +161,10 @@ TEST_F(ChatTest, EachGroupAnswersWithItsOwnReplies) {
       {G::fallback, "Lass uns das Thema wechseln!"},
   };
   for (const DispatchCase& c : cases) {
-    platform::VirtualDevice device;
-    platform::Console console(device);
-    Plauder chat(console);
-    chat.chat = p.chat;
-    device.script_random({0.0, 0.0});
-    platform::run_virtual([&] {
-      answer(chat, c.group, "X");
-      console.end_program();
-    });
-    bool found = false;
-    for (int row = 1; row <= platform::kRows; ++row) {
-      found = found || platform::row_text(console, row).find(c.reply) != std::string::npos;
-    }
-    EXPECT_TRUE(found) << c.reply;
+    ChatRig chat;
+    chat.dev.script_random({0.0, 0.0});
+    chat.run([&](Plauder& q) { answer(q, c.group, "X"); });
+    EXPECT_TRUE(chat.shows(c.reply)) << c.reply;
   }
 }
 
@@ -277,22 +260,19 @@ TEST_F(ChatTest, FarewellsInsertTheNameAndTheFact) {
       {7, {"Ich breche das Programm jetzt ab. Merke Dir aber immer:", "Fakt eins", ""}},
   };
   for (const Case& c : cases) {
-    platform::VirtualDevice device;
-    device.script_random({draw(c.r, 10)});
-    device.set_time_limit(0.5);  // while the tune plays, before the closing screen
-    platform::Console console(device);
-    Plauder chat(console);
-    chat.chat = p.chat;
-    chat.title.fact_line_1 = "Fakt eins";
-    const auto exit = platform::run_virtual([&] {
-      console.set_text_window(2, 20);
-      console.locate(5, 1);
-      time_out_farewell(chat);
+    ChatRig chat;
+    chat.dev.script_random({draw(c.r, 10)});
+    chat.dev.set_time_limit(0.5);  // while the tune plays, before the closing screen
+    chat.program().title.fact_line_1 = "Fakt eins";
+    const auto outcome = chat.run([&](Plauder& q) {
+      q.con.set_text_window(2, 20);
+      q.con.locate(5, 1);
+      time_out_farewell(q);
     });
-    EXPECT_EQ(exit.kind, platform::VirtualExit::Kind::time_limit);
+    EXPECT_EQ(outcome.exit.kind, platform::VirtualExit::Kind::time_limit);
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
       const std::string& line = c.lines[i];
-      EXPECT_EQ(platform::row_text(console, 5 + static_cast<int>(i)),
+      EXPECT_EQ(chat.row(5 + static_cast<int>(i)),
                 line + std::string(80 - platform::text_length(line), ' '))
           << c.r;
     }
@@ -319,39 +299,32 @@ TEST_F(ChatTest, QuitDialogOutcomes) {
        "Ich finde dich sehr symphatisch, Hans!"},
   };
   for (const Case& c : cases) {
-    // Runs the dialog on row 10 with `keys` typed; true when it returned.
-    const auto dialog = [&](platform::VirtualDevice& device, const std::string& keys) {
-      device.type_at(0, keys);
-      device.script_random(c.draws);
-      platform::Console console(device);
-      Plauder chat(console);
-      chat.chat = p.chat;
-      bool returned = false;
-      platform::run_virtual([&] {
-        console.set_text_window(2, 20);
-        console.locate(10, 1);
-        console.set_colour(11, 0);
-        quit_dialog(chat);
-        returned = true;
-        console.end_program();
-      });
-      return std::pair{returned, console.screen()};
+    // Runs the dialog on row 10 of `chat` with `keys` typed; true when it
+    // returned.
+    const auto dialog = [&](ChatRig& chat, const std::string& keys) {
+      chat.dev.type_at(0, keys);
+      chat.dev.script_random(c.draws);
+      return chat
+          .run([](Plauder& q) {
+            q.con.set_text_window(2, 20);
+            q.con.locate(10, 1);
+            q.con.set_colour(11, 0);
+            quit_dialog(q);
+          })
+          .returned;
     };
     // Unanswered, the question stands on its row.
-    platform::VirtualDevice asked;
-    const auto [unanswered, question_screen] = dialog(asked, "x");
-    EXPECT_FALSE(unanswered);
-    EXPECT_TRUE(text_of_row(question_screen, 10).starts_with(c.question)) << c.question;
+    ChatRig asked;
+    EXPECT_FALSE(dialog(asked, "x"));
+    EXPECT_TRUE(asked.row(10).starts_with(c.question)) << c.question;
 
-    platform::VirtualDevice answered;
-    const auto [returned, screen] = dialog(answered, c.keys);
-    EXPECT_EQ(returned, !c.ends) << c.question;
+    ChatRig answered;
+    EXPECT_EQ(dialog(answered, c.keys), !c.ends) << c.question;
     if (c.ends) {
-      EXPECT_NE(text_of_row(screen, 11).find("Pseudo-Intelligenz"), std::string::npos);
+      EXPECT_NE(answered.row(11).find("Pseudo-Intelligenz"), std::string::npos);
     } else {
       // The question is wiped from its row and the reply stands there instead.
-      EXPECT_EQ(text_of_row(screen, 10),
-                c.stay + std::string(80 - platform::text_length(c.stay), ' '));
+      EXPECT_EQ(answered.row(10), c.stay + std::string(80 - platform::text_length(c.stay), ' '));
     }
   }
 }
@@ -373,27 +346,21 @@ TEST_F(ChatTest, MinutesRemarkDependsOnTheChatTime) {
     bool minutes_line;
   };
   for (const Case c : {Case{30, true, false}, Case{70, true, true}}) {
-    platform::VirtualDevice device;
-    device.script_random({draw(1, 3), draw(2, 2)});
-    platform::Console console(device);
-    Plauder chat(console);
-    chat.chat = p.chat;
-    bool returned = false;
-    platform::run_virtual([&] {
-      chat.chat.chat_start_time = console.elapsed_seconds();
-      platform::pause(chat.con, static_cast<int>(c.chat_seconds));
-      console.set_text_window(2, 20);
-      console.locate(10, 1);
-      quit_dialog(chat);
-      returned = true;
-      console.end_program();
+    ChatRig chat;
+    chat.dev.script_random({draw(1, 3), draw(2, 2)});
+    const auto outcome = chat.run([&](Plauder& q) {
+      q.chat.chat_start_time = q.con.elapsed_seconds();
+      platform::pause(q.con, c.chat_seconds);
+      q.con.set_text_window(2, 20);
+      q.con.locate(10, 1);
+      quit_dialog(q);
     });
-    EXPECT_TRUE(returned);
-    EXPECT_EQ(platform::row_text(console, 10).starts_with(
+    EXPECT_TRUE(outcome.returned);
+    EXPECT_EQ(chat.row(10).starts_with(
                   "Nach den wenigen Sekunden darf ich dich doch noch nicht gehen lassen..."),
               c.seconds_line)
         << c.chat_seconds;
-    EXPECT_EQ(platform::row_text(console, c.seconds_line ? 11 : 10)
+    EXPECT_EQ(chat.row(c.seconds_line ? 11 : 10)
                   .starts_with("Nach  1 Minuten darf ich dich doch noch nicht gehen lassen..."),
               c.minutes_line)
         << c.chat_seconds;

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "chat_test_fixture.h"
-#include "console_test_kit.h"
+#include "plauder_test_kit.h"
 
 namespace plauder {
 namespace {

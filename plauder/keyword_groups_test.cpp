@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "chat_test_fixture.h"
+#include "plauder_test_kit.h"
 #include "reply_groups.h"
 
 namespace plauder {
 namespace {
 
 using ::testing::StartsWith;
+using testing::ChatRig;
 using testing::ChatTest;
 using testing::draw;
 
@@ -138,24 +139,18 @@ TEST_F(ChatTest, MusicOfferPlaysForAnyYes) {
     bool plays;
   };
   for (const Case c : {Case{"Na ja", true}, Case{"jawohl", true}, Case{"nö", false}}) {
-    platform::VirtualDevice device;
-    device.type_at(0, std::string(c.answer) + "\r");
-    device.script_random({draw(4, 4)});
-    platform::Console console(device);
-    Plauder chat(console);
-    platform::run_virtual([&] {
-      console.set_text_window(2, 20);
-      console.set_colour(11, 0);
-      console.locate(5, 1);
-      can_what_group(chat);
-      EXPECT_EQ(console.foreground(), c.plays ? 9 : 11) << c.answer;
-      console.end_program();
+    ChatRig chat;
+    chat.dev.type_at(0, std::string(c.answer) + "\r");
+    chat.dev.script_random({draw(4, 4)});
+    chat.run_in_chat([&](Plauder& q) {
+      q.con.locate(5, 1);
+      can_what_group(q);
+      EXPECT_EQ(q.con.foreground(), c.plays ? 9 : 11) << c.answer;
     });
-    EXPECT_THAT(platform::row_text(console, 5),
-                StartsWith("Ich kann Musik spielen - willst Du mal hören?"));
-    EXPECT_EQ(!device.tones().empty(), c.plays) << c.answer;
-    EXPECT_EQ(console.music_settings().background, c.plays) << c.answer;
-    const std::string after = platform::row_text(console, 9);
+    EXPECT_THAT(chat.row(5), StartsWith("Ich kann Musik spielen - willst Du mal hören?"));
+    EXPECT_EQ(!chat.dev.tones().empty(), c.plays) << c.answer;
+    EXPECT_EQ(chat.con().music_settings().background, c.plays) << c.answer;
+    const std::string after = chat.row(9);
     EXPECT_EQ(after.starts_with("Dann eben nicht."), !c.plays) << c.answer;
   }
 }

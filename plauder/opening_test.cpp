@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console_test_kit.h"
+#include "plauder_test_kit.h"
 #include "plauder.h"
 #include "text.h"
 #include "tones.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "chat_test_fixture.h"
+#include "plauder_test_kit.h"
 #include "keyword_groups.h"
 
 namespace plauder {

@@ -12,7 +12,7 @@
 #include "plauder.h"
 #include "text.h"
 #include "title_art.h"
-#include "console_test_kit.h"
+#include "plauder_test_kit.h"
 #include "virtual_device.h"
 
 namespace plauder {

@@ -9,22 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "colours.h"
-#include "console_test_kit.h"
 #include "quobble.h"
+#include "quobble_test_kit.h"
 #include "window.h"
 
 namespace quobble {
 namespace {
 
-namespace colour = platform::colour;
+using namespace quobble::testing;
 using platform::RecordedTone;
 using platform::Screen;
-using platform::testing::attr_of;
-using platform::testing::frame_text;
-using platform::testing::Rig;
 
-constexpr double kTick = 1 / platform::kTicksPerSecond;
 
 // What a frame of the boot shows on the rows the tests look at.
 bool counting(const Screen& s) {

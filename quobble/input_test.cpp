@@ -5,23 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "colours.h"
-#include "console_test_kit.h"
 #include "prompt.h"
 #include "quobble.h"
+#include "quobble_test_kit.h"
 
 namespace quobble {
 namespace {
 
-namespace colour = platform::colour;
+using namespace quobble::testing;
 namespace scan = platform::scan;
 using platform::extended_key;
-using platform::VirtualExit;
-using platform::testing::attr_of;
-using platform::testing::keys_of;
-using platform::testing::Rig;
 
-constexpr double kTick = 1 / platform::kTicksPerSecond;
 using Keys = std::vector<std::string>;
 
 // --- wait_or_key -------------------------------------------------------------

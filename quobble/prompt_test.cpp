@@ -7,20 +7,15 @@
 #include <utility>
 #include <vector>
 
-#include "colours.h"
-#include "console_test_kit.h"
 #include "maker.h"
 #include "quobble.h"
+#include "quobble_test_kit.h"
 #include "window.h"
 
 namespace quobble {
 namespace {
 
-namespace colour = platform::colour;
-using platform::VirtualExit;
-using platform::testing::attr_of;
-using platform::testing::draw;
-using platform::testing::Rig;
+using namespace quobble::testing;
 
 using Keys = std::vector<std::pair<double, std::string>>;
 
@@ -44,15 +39,8 @@ struct Prompt {
     });
   }
 
-  // `count` rows of the area from row `from` on, without trailing blanks.
-  std::vector<std::string> lines(int count, int from = 3) {
-    std::vector<std::string> out;
-    for (int row = from; row < from + count; ++row) {
-      std::string text = rig.cells(row, 7, 68);
-      text.erase(text.find_last_not_of(' ') + 1);
-      out.push_back(text);
-    }
-    return out;
+  std::vector<std::string> lines(int count, int from = kAreaTop) {
+    return area_lines(rig, count, from);
   }
 };
 

@@ -4,16 +4,12 @@
 
 #include <string>
 
-#include "colours.h"
-#include "console_test_kit.h"
 
+#include "quobble_test_kit.h"
 namespace quobble {
 namespace {
 
-namespace colour = platform::colour;
-using platform::VirtualExit;
-using platform::testing::attr_of;
-using platform::testing::Rig;
+using namespace quobble::testing;
 
 // A screen left by an earlier program: a text on row 25.
 platform::Screen earlier_screen() {

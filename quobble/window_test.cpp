@@ -4,16 +4,13 @@
 
 #include <string>
 
-#include "colours.h"
-#include "console_test_kit.h"
 #include "quobble.h"
+#include "quobble_test_kit.h"
 
 namespace quobble {
 namespace {
 
-namespace colour = platform::colour;
-using platform::testing::attr_of;
-using platform::testing::Rig;
+using namespace quobble::testing;
 
 std::string times(std::string_view piece, int count) {
   std::string out;

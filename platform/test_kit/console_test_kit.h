@@ -11,6 +11,8 @@
 //   }
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +24,7 @@
 
 #include "console.h"
 #include "text.h"
+#include "tones.h"
 #include "virtual_device.h"
 
 namespace platform::testing {
@@ -90,6 +93,44 @@ inline std::vector<int> row_attrs(const Console& con, int row, int column = 1,
   std::vector<int> attrs;
   for (int c = column; c < column + count; ++c) attrs.push_back(con.attr_at(row, c));
   return attrs;
+}
+
+// The tones the device has heard, from the `from`-th one recorded on.
+inline std::vector<Tone> heard(const VirtualDevice& dev, std::size_t from = 0) {
+  std::vector<Tone> tones;
+  const auto& recorded = dev.tones();
+  for (std::size_t i = from; i < recorded.size(); ++i) tones.push_back(recorded[i].tone);
+  return tones;
+}
+
+// A text expected at (row, column), every cell of it in the attribute byte
+// `attr` (attr_of gives it for a colour pair).
+struct ShownText {
+  int row;
+  int column;
+  std::string text;
+  int attr;
+};
+
+// Whether the screen shows `expected`: its text, then each cell's attribute.
+inline ::testing::AssertionResult shows_text(const Screen& screen, const ShownText& expected) {
+  const int count = static_cast<int>(text_length(expected.text));
+  const std::string shown = frame_text(screen, expected.row, expected.column, count);
+  if (shown != expected.text) {
+    return ::testing::AssertionFailure() << expected.row << ":" << expected.column << " shows \""
+                                         << shown << "\", not \"" << expected.text << "\"";
+  }
+  for (int c = expected.column; c < expected.column + count; ++c) {
+    const int attr = screen.at(expected.row, c).attr;
+    if (attr != expected.attr) {
+      return ::testing::AssertionFailure() << expected.row << ":" << c << " has attribute "
+                                           << attr << ", not " << expected.attr;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+inline ::testing::AssertionResult shows_text(const Console& con, const ShownText& expected) {
+  return shows_text(con.screen(), expected);
 }
 
 // A fresh device, console and program state for one case. The console and

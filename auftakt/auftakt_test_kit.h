@@ -1,5 +1,5 @@
-// Test kit of the gags: a gag run in the empty standard box over the star
-// field on the virtual console, with keys typed at times counted from the
+// Test kit of auftakt, on the platform's rig: a gag run in the empty
+// standard box over the star field, with keys typed at times counted from the
 // gag's start, and a watcher of what a row shows while the gag runs.
 #pragma once
 
@@ -16,7 +16,12 @@
 
 namespace auftakt::testing {
 
+using platform::testing::attr_of;
+using platform::testing::draw;
+using platform::testing::heard;
 using platform::testing::Rig;
+using platform::testing::shows_text;
+using platform::testing::ShownText;
 
 using Rows = std::array<std::string, 3>;
 
@@ -48,16 +53,11 @@ inline void spread_stars(Auftakt& a) {
   }
 }
 
-// What the program does before each gag: the sky, the opening jingle (which
-// leaves the music in the background and staccato), the empty box and the
-// colour 0 on 7.
-inline void open_box(Auftakt& a) {
+// The stars spread, then the box opened as the program opens it before each
+// gag (the opening jingle leaves the music in the background and staccato).
+inline void open_box_over_stars(Auftakt& a) {
   spread_stars(a);
-  fill_sky(a.con);
-  a.con.beep();
-  a.con.play_music(jingles::kOpening);
-  draw_box_frame(a.con);
-  a.con.set_colour(0, 7);
+  open_box(a);
 }
 
 // Runs `gag` in the opened box.
@@ -65,7 +65,7 @@ inline GagRun run_in_box(Rig<Auftakt>& rig, Gag gag, const std::vector<TimedKey>
   GagRun run;
   std::size_t first_tone = 0;
   const auto outcome = rig.run([&](Auftakt& a) {
-    open_box(a);
+    open_box_over_stars(a);
     first_tone = rig.dev.tones().size();
     const double start = rig.dev.now_seconds();
     for (const TimedKey& k : keys) rig.dev.key_at(start + k.at, k.key);
@@ -80,8 +80,7 @@ inline GagRun run_in_box(Rig<Auftakt>& rig, Gag gag, const std::vector<TimedKey>
   run.waited = rig.program().waited;
   for (int i = 0; i < 3; ++i) run.rows[i] = rig.cells(10 + i, 22, 39);
   for (int i = 0; i < 3; ++i) run.middle_attrs[i] = rig.con().attr_at(10 + i, 41);
-  const auto& tones = rig.dev.tones();
-  for (std::size_t i = first_tone; i < tones.size(); ++i) run.tones.push_back(tones[i].tone);
+  run.tones = heard(rig.dev, first_tone);
   return run;
 }
 
