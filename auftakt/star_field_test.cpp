@@ -256,12 +256,7 @@ TEST(BoxDrawing, FrameRowsAndShadow) {
   EXPECT_EQ(con.foreground(), 1);
   EXPECT_EQ(con.background(), 7);
 
-  struct Expected {
-    int row, column;
-    const char* text;
-    int attr;
-  };
-  const std::vector<Expected> cells{
+  const std::vector<platform::testing::ShownText> cells{
       {9, 21, " ", 0x00},       {9, 22, "▄", 0x09},  {9, 23, "▄", 0x07},
       {9, 60, "▄", 0x0B},       {9, 61, " ", 0x00},  {11, 22, "T", 0x71},
       {11, 60, "T", 0x71},      {11, 61, " ", 0x08}, {11, 62, "█", 0x08},
@@ -270,10 +265,7 @@ TEST(BoxDrawing, FrameRowsAndShadow) {
       {14, 22, " ", 0x00},      {14, 23, "▀", 0x08}, {14, 62, "▀", 0x08},
       {14, 63, " ", 0x00},      {10, 22, " ", 0x00},
   };
-  for (const Expected& e : cells) {
-    EXPECT_EQ(rig.cells(e.row, e.column, 1), e.text) << e.row << ":" << e.column;
-    EXPECT_EQ(con.attr_at(e.row, e.column), e.attr) << e.row << ":" << e.column;
-  }
+  for (const auto& e : cells) EXPECT_TRUE(platform::testing::shows_text(con, e));
   EXPECT_EQ(platform::testing::row_attrs(con, 9, 23, 37), std::vector<int>(37, 0x07));
 
   draw_red_frame(con);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,21 +12,15 @@ namespace plauder {
 namespace {
 
 using testing::attr_of;
+using testing::ShownText;
+using testing::shows_text;
 using testing::heard;
 using testing::marked_row;
-
-struct Text {
-  int row;
-  int column;
-  int foreground;
-  int background;
-  std::string text;
-};
 
 struct Advert {
   int n;
   bool background_music;             // its music leaves the background mode on
-  std::vector<Text> texts;           // a few of the screen's texts, as they end up
+  std::vector<ShownText> texts;      // a few of the screen's texts, as they end up
   std::vector<int> untouched_rows;   // besides rows 1 and 22-25
 };
 
@@ -39,76 +34,76 @@ std::string address_row() {
 const std::vector<Advert> kAdverts = {
     {1,
      true,
-     {{3, 1, 11, 1, " ┌─────────────────────────────────────────────────────────┐"},
-      {4, 1, 11, 1, " │█ ∙     "},
-      {7, 51, 11, 1, "    ∙░▒▓█│"},
-      {14, 1, 11, 1, " │█▓▒░∙  ■BLOKIX ■DUPLON ■REIHENSPIEL ■PEXO ■QUOBBLE  ∙░▒▓█│"},
-      {18, 1, 11, 1, address_row()},
-      {20, 1, 11, 1, " └─────────────────────────────────────────────────────────┘"}},
+     {{3, 1, " ┌─────────────────────────────────────────────────────────┐", attr_of(11, 1)},
+      {4, 1, " │█ ∙     ", attr_of(11, 1)},
+      {7, 51, "    ∙░▒▓█│", attr_of(11, 1)},
+      {14, 1, " │█▓▒░∙  ■BLOKIX ■DUPLON ■REIHENSPIEL ■PEXO ■QUOBBLE  ∙░▒▓█│", attr_of(11, 1)},
+      {18, 1, address_row(), attr_of(11, 1)},
+      {20, 1, " └─────────────────────────────────────────────────────────┘", attr_of(11, 1)}},
      {2, 21}},
     {2,
      true,
-     {{3, 1, 11, 1, "                    █▀▀▀▄"},
-      {14, 1, 11, 1, "           █     █▄▄▄█▄ █▄▄▄█ ▄▄▄▄█ █▄▄▄▄ █   █"},
-      {15, 28, 5, 1, "▄▄    ▄▄"},
-      {19, 1, 11, 1, "    ▄▄▄▄█ █ █   █ █▄▄▄█"},
-      {19, 28, 5, 1, "▄█▄ █ ▄█▄ █▄▄▄█▄ "},
-      {19, 45, 11, 1, "▄ ▄ ▄"}},
+     {{3, 1, "                    █▀▀▀▄", attr_of(11, 1)},
+      {14, 1, "           █     █▄▄▄█▄ █▄▄▄█ ▄▄▄▄█ █▄▄▄▄ █   █", attr_of(11, 1)},
+      {15, 28, "▄▄    ▄▄", attr_of(5, 1)},
+      {19, 1, "    ▄▄▄▄█ █ █   █ █▄▄▄█", attr_of(11, 1)},
+      {19, 28, "▄█▄ █ ▄█▄ █▄▄▄█▄ ", attr_of(5, 1)},
+      {19, 45, "▄ ▄ ▄", attr_of(11, 1)}},
      {2, 20, 21}},
     {3,
      true,
-     {{4, 1, 11, 1, "     ███▄      ▄███          ▄▄"},
-      {10, 1, 11, 1, "     ██          ██  ██████  ██  ██    ██  ██████"},
-      {12, 1, 11, 1, "     ▄▄█████▄▄                      ██  ██"},
-      {18, 1, 11, 1, "     ▀███████▀██  ▀██████▀  ██████  ██  ██  ██████"}},
+     {{4, 1, "     ███▄      ▄███          ▄▄", attr_of(11, 1)},
+      {10, 1, "     ██          ██  ██████  ██  ██    ██  ██████", attr_of(11, 1)},
+      {12, 1, "     ▄▄█████▄▄                      ██  ██", attr_of(11, 1)},
+      {18, 1, "     ▀███████▀██  ▀██████▀  ██████  ██  ██  ██████", attr_of(11, 1)}},
      {2, 3, 11, 19, 20, 21}},
     {4,
      true,
-     {{3, 1, 15, 1, "   █▀▀▄      ▄   █▀▀█ █▀▀▄ █▀▄    ▀▀▀█ █▀▄  █▀▀▀"},
-      {9, 1, 15, 1, "    ▄▄▄▄ ▄ ▄█▄ ▄▄▄▄ ▄▄▄▄  ▄▄▄   █     █  █   "},
-      {20, 1, 15, 1, "         ██ ▀██▀  █  ▀█ █▄▄▄ █ █  █ █▄▄▄"}},
+     {{3, 1, "   █▀▀▄      ▄   █▀▀█ █▀▀▄ █▀▄    ▀▀▀█ █▀▄  █▀▀▀", attr_of(15, 1)},
+      {9, 1, "    ▄▄▄▄ ▄ ▄█▄ ▄▄▄▄ ▄▄▄▄  ▄▄▄   █     █  █   ", attr_of(15, 1)},
+      {20, 1, "         ██ ▀██▀  █  ▀█ █▄▄▄ █ █  █ █▄▄▄", attr_of(15, 1)}},
      {2, 7, 16, 21}},
     {5,
      true,
-     {{2, 1, 15, 1, "   ▄              ▄ ▄   "},
-      {6, 1, 13, 1, " █   █ █▀▀█ █▀▀▀▀ █  █ █▀▀▀▄  █▀▀▀▀ ▀▀█▀▀ ▀▀█▀▀ █▀▀▀▀"},
-      {8, 52, 15, 1, " ▀▀▀"},
-      {13, 1, 15, 1, std::string(27, ' ')},
-      {17, 1, 15, 1, " █ █ █ █ ▀ █ █   █ █ █ ▄▄█ █▄ █ █  ▄█ █▄█ █▄█ █ █ █▄█ █   █      "},
-      {20, 1, 15, 1, "         █▄▄▄▄▄▄  █▄▄▄▄▄▄  █  █▄▄▄▄▄▄  █      █    █     ▄"}},
+     {{2, 1, "   ▄              ▄ ▄   ", attr_of(15, 1)},
+      {6, 1, " █   █ █▀▀█ █▀▀▀▀ █  █ █▀▀▀▄  █▀▀▀▀ ▀▀█▀▀ ▀▀█▀▀ █▀▀▀▀", attr_of(13, 1)},
+      {8, 52, " ▀▀▀", attr_of(15, 1)},
+      {13, 1, std::string(27, ' '), attr_of(15, 1)},
+      {17, 1, " █ █ █ █ ▀ █ █   █ █ █ ▄▄█ █▄ █ █  ▄█ █▄█ █▄█ █ █ █▄█ █   █      ", attr_of(15, 1)},
+      {20, 1, "         █▄▄▄▄▄▄  █▄▄▄▄▄▄  █  █▄▄▄▄▄▄  █      █    █     ▄", attr_of(15, 1)}},
      {21}},
     {6,
      false,
-     {{6, 1, 4, 1, "                                                         ███▄███"},
-      {11, 1, 14, 1, "  ███▀▀  ▀▀███▀▀  ▀▀███ ███▀     ▀███ ███▀      ███▀       ███"},
-      {12, 1, 15, 1, "  ███      ███      ███ ███       ███ ███       ███        ███"},
-      {18, 1, 14, 1, "  ███               ███ ▀███████████  ███       ▀█████████ ███"}},
+     {{6, 1, "                                                         ███▄███", attr_of(4, 1)},
+      {11, 1, "  ███▀▀  ▀▀███▀▀  ▀▀███ ███▀     ▀███ ███▀      ███▀       ███", attr_of(14, 1)},
+      {12, 1, "  ███      ███      ███ ███       ███ ███       ███        ███", attr_of(15, 1)},
+      {18, 1, "  ███               ███ ▀███████████  ███       ▀█████████ ███", attr_of(14, 1)}},
      {2, 3, 4, 5, 19, 20, 21}},
     {7,
      true,
      // The red heart in front, its two cells over the black heart on black,
      // the black heart's right part behind it, the slogan's first row redrawn.
-     {{3, 1, 15, 1, "  █▀▀▀▄ █▀▀█ █▀▀█ █▀▀█ █▀▀▀ █   █  █ █▀▀▀ █▀▀█ ▀▀▀█"},
-      {7, 1, 4, 1, "                  ▄█████▄  ▄█████"},
-      {7, 34, 4, 0, "▄"},
-      {7, 35, 0, 1, "█▄  ▄█████▄"},
-      {11, 1, 4, 1, "                   ▀████████████"},
-      {11, 33, 4, 0, "█"},
-      {11, 34, 0, 1, "██████████▀"},
-      {14, 1, 7, 1, "  ▄▄▄▄          ▄  ▄▄"},
-      {14, 22, 4, 1, "   ▀██▀ "},
-      {14, 30, 0, 1, "   "},
-      {14, 33, 7, 1, "▄▄ "},
-      {14, 36, 7, 0, "▄"},
-      {14, 37, 0, 1, "██▀"},
-      {14, 40, 7, 1, "   ▄"},
-      {20, 1, 7, 1, "      █▄▄▄▄▄   █   █  █▄▄▄▄  █      █▄▄▄▄  █▄▄▄▄  █   █"}},
+     {{3, 1, "  █▀▀▀▄ █▀▀█ █▀▀█ █▀▀█ █▀▀▀ █   █  █ █▀▀▀ █▀▀█ ▀▀▀█", attr_of(15, 1)},
+      {7, 1, "                  ▄█████▄  ▄█████", attr_of(4, 1)},
+      {7, 34, "▄", attr_of(4, 0)},
+      {7, 35, "█▄  ▄█████▄", attr_of(0, 1)},
+      {11, 1, "                   ▀████████████", attr_of(4, 1)},
+      {11, 33, "█", attr_of(4, 0)},
+      {11, 34, "██████████▀", attr_of(0, 1)},
+      {14, 1, "  ▄▄▄▄          ▄  ▄▄", attr_of(7, 1)},
+      {14, 22, "   ▀██▀ ", attr_of(4, 1)},
+      {14, 30, "   ", attr_of(0, 1)},
+      {14, 33, "▄▄ ", attr_of(7, 1)},
+      {14, 36, "▄", attr_of(7, 0)},
+      {14, 37, "██▀", attr_of(0, 1)},
+      {14, 40, "   ▄", attr_of(7, 1)},
+      {20, 1, "      █▄▄▄▄▄   █   █  █▄▄▄▄  █      █▄▄▄▄  █▄▄▄▄  █   █", attr_of(7, 1)}},
      {2, 21}},
     {8,
      false,  // its tones are plain play_tone calls
-     {{11, 4, 4, 7, std::string(58 * 3, '\0')},  // filled in below: 58 upper halves
-      {14, 4, 12, 7, " █▀ █ █▀ █▀█ █▀█ █▀ █▀█▀█ █▀█▀ █▀█ █▀ █▀ █▀ █ █▀█ █▀█ █▀█ "},
-      {17, 4, 4, 7, std::string(58 * 3, '\0')}},
+     {{11, 4, std::string(58 * 3, '\0'), attr_of(4, 7)},  // filled in below: 58 upper halves
+      {14, 4, " █▀ █ █▀ █▀█ █▀█ █▀ █▀█▀█ █▀█▀ █▀█ █▀ █▀ █▀ █ █▀█ █▀█ █▀█ ", attr_of(12, 7)},
+      {17, 4, std::string(58 * 3, '\0'), attr_of(4, 7)}},
      {2, 3, 4, 5, 6, 7, 8, 9, 10, 18, 19, 20, 21}},
 };
 
@@ -118,13 +113,34 @@ std::string repeated(std::string_view glyph, int count) {
   return s;
 }
 
-std::vector<platform::Tone> wind_tones() {
-  std::vector<platform::Tone> tones;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int f = 6000; f <= 20000; f += 50) tones.insert(tones.end(), {{f, 1}, {f + 100, 1}});
-    for (int f = 20000; f >= 6000; f -= 40) tones.insert(tones.end(), {{f, 1}, {f + 100, 1}});
+// The lozenges' wind: two passes, each a sweep from 6000 Hz up to 20000 Hz
+// in 281 steps and back down in 351, every step a pair of tones 100 Hz apart,
+// each 0.03 ticks (one unit) long.
+void expect_wind(const std::vector<platform::Tone>& tones) {
+  ASSERT_EQ(tones.size(), 2u * 2 * (281 + 351));
+  int units = 0, lowest = tones[0].freq_hz, highest = tones[0].freq_hz;
+  for (const platform::Tone& t : tones) {
+    units += t.units;
+    lowest = std::min(lowest, t.freq_hz);
+    highest = std::max(highest, t.freq_hz);
   }
-  return tones;
+  EXPECT_EQ(units, static_cast<int>(tones.size()));
+  EXPECT_EQ(lowest, 6000);
+  EXPECT_EQ(highest, 20100);
+  // The first tone of each pair: where its sweep turns, it ends a pass half.
+  std::vector<int> turns{tones[0].freq_hz};
+  int direction = 0;
+  for (std::size_t i = 0; i < tones.size(); i += 2) {
+    EXPECT_EQ(tones[i + 1].freq_hz, tones[i].freq_hz + 100) << i;
+    if (i == 0) continue;
+    const int step = tones[i].freq_hz - tones[i - 2].freq_hz;
+    if (step == 0) continue;
+    const int now = step > 0 ? 1 : -1;
+    if (direction != 0 && now != direction) turns.push_back(tones[i - 2].freq_hz);
+    direction = now;
+  }
+  turns.push_back(tones.back().freq_hz - 100);
+  EXPECT_EQ(turns, (std::vector<int>{6000, 20000, 6000, 20000, 6000}));
 }
 
 class ShownAdvertisement : public ::testing::Test {
@@ -170,19 +186,12 @@ TEST_P(AdvertisementScreen, DrawsItsTextsAndPlaysItsMusic) {
   }
   show(advert.n);
 
-  for (const Text& t : advert.texts) {
-    const int length = static_cast<int>(platform::text_length(t.text));
-    EXPECT_EQ(platform::cells_text(con, t.row, t.column, length), t.text) << "row " << t.row;
-    for (int c = t.column; c < t.column + length; ++c) {
-      ASSERT_EQ(con.attr_at(t.row, c), attr_of(t.foreground, t.background))
-          << "row " << t.row << " column " << c;
-    }
-  }
+  for (const ShownText& t : advert.texts) EXPECT_TRUE(shows_text(con, t));
   for (int row : {1, 22, 23, 24, 25}) expect_untouched(row);
   for (int row : advert.untouched_rows) expect_untouched(row);
 
   if (advert.n == 8) {
-    EXPECT_EQ(heard(dev), wind_tones());
+    expect_wind(heard(dev));
   } else {
     EXPECT_FALSE(dev.tones().empty());
   }

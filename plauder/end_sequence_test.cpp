@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -15,16 +16,22 @@ using testing::ChatTest;
 
 constexpr int kDot = 250;
 
-struct PictureCell {
-  int row, column;
-  const char* text;
-  int attr;
-};
+// The closing jingle worked out by hand, at the tempo 120 of a chat that
+// played no music before: a note of length k lasts 800 / k units, seven
+// eighths sounding, the whole parts. A fifth D in octave 2, a pause, two
+// short Cs and a quarter D, then a run of 1/40 Ds from octave 0 up to 6 and
+// back down, and a closing pause.
+const std::vector<platform::Tone> kClosingJingle{
+    {294, 140}, {0, 20},   {0, 40},  {262, 35},  {0, 5},  {262, 35},  {0, 5},  {294, 175},
+    {0, 25},    {73, 17},  {0, 2},   {147, 17},  {0, 2},  {294, 17},  {0, 2},  {587, 17},
+    {0, 2},     {1175, 17}, {0, 2},  {2350, 17}, {0, 2},  {4699, 17}, {0, 2},  {2350, 17},
+    {0, 2},     {1175, 17}, {0, 2},  {587, 17},  {0, 2},  {294, 17},  {0, 2},  {147, 17},
+    {0, 2},     {73, 17},  {0, 2},   {0, 40}};
 
 TEST_F(ChatTest, ClosingScreenShowsTheMonitorAndItsWords) {
   const auto o = run([&] { end_sequence(p); });
   ASSERT_TRUE(ended_in_closing_screen(o));
-  const std::vector<PictureCell> cells{
+  const std::vector<testing::ShownText> cells{
       {4, 25, "▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄", 0x0F},
       {5, 25, "╔═══════════════════════════════╗", 0x7F},
       {6, 25, "║ ", 0x7F},
@@ -32,8 +39,12 @@ TEST_F(ChatTest, ClosingScreenShowsTheMonitorAndItsWords) {
       {15, 25, "╚═══════════════════════════════╝", 0x7F},
       {16, 26, "▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀", 0x7F},
       {17, 24, "██████████████████████████████████▓", 0x08},
-      {18, 24, "███┌┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┐█▓", 0x08},
-      {19, 24, "███├┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┤█▓", 0x08},
+      {18, 24, "███", 0x08},
+      {18, 27, "┌┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┐", 0x78},
+      {18, 57, "█▓", 0x08},
+      {19, 24, "███", 0x08},
+      {19, 27, "├┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┤", 0x78},
+      {19, 57, "█▓", 0x08},
       {20, 27, "├┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┼┤", 0x78},
       {21, 27, "└┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┘", 0x78},
       {7, 30, "Sie", 0x0B},
@@ -43,14 +54,11 @@ TEST_F(ChatTest, ClosingScreenShowsTheMonitorAndItsWords) {
       {9, 39, "einer", 0x0B},
       {11, 33, "Pseudo-Intelligenz", 0x8E},
       {13, 36, "von Trelmond", 0x0B},
-      {21, 58, "Version 3.0", 0x08},
+      {21, 58, "Version ", 0x08},
+      {21, 66, "3", 0x07},  // the version's digit
+      {21, 67, ".0", 0x08},
   };
-  for (const PictureCell& c : cells) {
-    const std::string text = c.text;
-    EXPECT_EQ(platform::cells_text(con, c.row, c.column, platform::text_length(text)), text)
-        << c.row << ":" << c.column;
-    EXPECT_EQ(con.attr_at(c.row, c.column), c.attr) << c.row << ":" << c.column;
-  }
+  for (const testing::ShownText& c : cells) EXPECT_TRUE(testing::shows_text(con, c));
   EXPECT_EQ(con.attr_at(18, 27), 0x78);  // the keyboard over the dark bar
   EXPECT_EQ(con.attr_at(21, 66), 0x07);  // the version's digit
   EXPECT_EQ(platform::row_text(con, 1), std::string(80, ' '));
@@ -60,15 +68,12 @@ TEST_F(ChatTest, ClosingScreenShowsTheMonitorAndItsWords) {
   EXPECT_EQ(con.foreground(), 7);
   EXPECT_EQ(con.background(), 0);
   EXPECT_TRUE(con.music_settings().background);
-  EXPECT_FALSE(dev.tones().empty());
+  EXPECT_EQ(testing::heard(dev), kClosingJingle);
 }
 
-// Colour of the dots by row, background black.
-int dot_attr(int row) {
-  if (row == 9 || row == 12) return 8;
-  if (row == 6 || row == 7 || row == 10) return 7;
-  return 15;
-}
+// The dots as they show on the monitor's rows 6-14: light grey, dark grey or
+// white on black.
+constexpr std::array<int, 9> kDotAttrOfRow{0x07, 0x07, 0x0F, 0x08, 0x07, 0x0F, 0x08, 0x0F, 0x0F};
 
 // Wherever the drift stands, the dots are only on the monitor's black screen,
 // at most two a row, in their row's colour, and behind the words.
@@ -87,8 +92,9 @@ TEST_P(DotDrift, StaysOnTheEmptyMonitorScreen) {
       if (con.char_at(row, column) != kDot) continue;
       ++dots;
       ++in_row;
-      EXPECT_TRUE(row >= 6 && row <= 14 && column >= 27 && column <= 55) << row << ":" << column;
-      EXPECT_EQ(con.attr_at(row, column), dot_attr(row)) << row << ":" << column;
+      ASSERT_TRUE(row >= 6 && row <= 14 && column >= 27 && column <= 55) << row << ":" << column;
+      EXPECT_EQ(con.attr_at(row, column), kDotAttrOfRow[static_cast<std::size_t>(row - 6)])
+          << row << ":" << column;
     }
     EXPECT_LE(in_row, 2) << row;
   }

@@ -38,8 +38,7 @@ int melody_count(const platform::VirtualDevice& dev) {
   platform::MusicSettings settings;
   settings.background = true;
   const std::vector<platform::Tone> melody = platform::translate_music(kMelody, settings);
-  std::vector<platform::Tone> heard;
-  for (const platform::RecordedTone& t : dev.tones()) heard.push_back(t.tone);
+  const std::vector<platform::Tone> heard = testing::heard(dev);
   int count = 0;
   for (auto it = heard.begin();
        (it = std::search(it, heard.end(), melody.begin(), melody.end())) != heard.end(); ++it) {
