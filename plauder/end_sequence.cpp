@@ -71,11 +71,11 @@ struct Dot {
 int dot_colour(int row) {
   switch (row) {
     case 9:
-    case 12: return 8;
+    case 12: return colour::dark_grey;
     case 6:
     case 7:
-    case 10: return 7;
-    default: return 15;
+    case 10: return colour::light_grey;
+    default: return colour::white;
   }
 }
 
@@ -93,11 +93,11 @@ void draw_picture(platform::Console& con) {
 // of the words are never written, so the dots pass behind them.
 void move_dot(platform::Console& con, Dot& dot) {
   if (dot.column <= kScreenRight && con.char_at(dot.row, dot.column) == kDotCode) {
-    con.set_colour(0, 0);
+    con.set_colour(colour::black, colour::black);
     con.locate(dot.row, dot.column);
     con.print_text(" ");
   }
-  con.set_colour(dot_colour(dot.row), 0);
+  con.set_colour(dot_colour(dot.row), colour::black);
   dot.column -= 1;
   if (dot.column < kScreenLeft) dot.column = random_column(con, 55, 74);
   if (dot.column <= kScreenRight && con.char_at(dot.row, dot.column) == kBlankCode &&
@@ -113,11 +113,11 @@ void move_dot(platform::Console& con, Dot& dot) {
   platform::Console& con = p.con;
   con.timer_off();
   con.reset_text_window();
-  con.set_colour(7, 0);
+  con.set_colour(colour::light_grey, colour::black);
   con.clear_screen();
   draw_picture(con);
 
-  con.set_colour(15, 0);
+  con.set_colour(colour::white, colour::black);
   con.play_music(kJingle);
 
   std::array<Dot, kLastDot - kFirstDot + 1> dots;
@@ -138,8 +138,8 @@ void move_dot(platform::Console& con, Dot& dot) {
   }
 
   con.locate(22, platform::keep);
-  con.set_colour(15, 0);
-  con.set_colour(7);
+  con.set_colour(colour::white, colour::black);
+  con.set_colour(colour::light_grey);
   con.print_line();
   con.end_program();
 }

@@ -7,6 +7,7 @@
 
 #include "colours.h"
 #include "console.h"
+#include "drawing.h"
 #include "input.h"
 #include "quobble.h"
 #include "text.h"
@@ -118,6 +119,13 @@ void slide_marquee(platform::Console& con, int lead_blanks, int steps, std::size
   }
 }
 
+// The sign with its two squares blinking.
+constexpr auto kBlinkingSign = std::to_array<platform::Placed>({
+    {kMarqueeRow, kSignColumn, platform::blinking(colour::white), platform::keep, "■ "},
+    {kMarqueeRow, kSignColumn + 2, colour::white, platform::keep, "SIMULATION "},
+    {kMarqueeRow, kSignColumn + 13, platform::blinking(colour::white), platform::keep, "■"},
+});
+
 void show_sign(platform::Console& con) {
   con.set_colour(colour::light_grey);
   con.locate(kMarqueeRow, kSignColumn);
@@ -137,13 +145,7 @@ void show_logo(Quobble& q) {
   slide_marquee(con, 64, 38, 68);
   show_sign(con);
   platform::wait_or_key(con, 0.2, 0);
-  con.locate(kMarqueeRow, kSignColumn);
-  con.set_colour(platform::blinking(colour::white));
-  con.print_text("■ ");
-  con.set_colour(colour::white);
-  con.print_text("SIMULATION ");
-  con.set_colour(platform::blinking(colour::white));
-  con.print_line("■");
+  platform::draw(con, kBlinkingSign);
   platform::wait_or_key(con, 1, platform::key::enter);
   show_sign(con);
   platform::wait_or_key(con, 0.1, 0);
@@ -165,6 +167,28 @@ void flash_bar(platform::Console& con, int foreground, double seconds) {
   con.print_line(bar);
   platform::wait_or_key(con, seconds, 0);
 }
+
+// The BIOS screen around the RAM count, all on black: the version line
+// (its first text padded with 29 blanks), the maker's BIOS vendor and chip
+// maker, and the lines above and below the count. Ends in light grey, the
+// colour of the count.
+constexpr auto kBiosHeader = std::to_array<platform::Placed>({
+    {3, kBiosColumn, colour::light_cyan, colour::black,
+     "ULTRA-Version 1.0                             "},
+    {3, 53, platform::blinking(colour::green), colour::black, "256"},
+    {3, 56, colour::light_grey, colour::black, "K DRAM, "},
+    {3, 64, platform::blinking(colour::green), colour::black, "SVGA "},
+    {3, 69, colour::light_grey, colour::black, "MODE  "},
+    {4, kBiosColumn, colour::light_grey, colour::black,
+     "Morvanta Modular BIOS v4.51PG, A Coffee Break Ally"},
+    {5, kBiosColumn, colour::yellow, colour::black,
+     "Morvantel(R) 80986DX-66 CPU, Morvantel Inside - Verstand optional"},
+    {7, kBiosColumn, colour::light_grey, colour::black,
+     "986-BIOS (C) 2003 American Megapowers Inc."},
+    {11, kBiosColumn, colour::light_grey, colour::black, "Press <ESC> to bypass MEMORY test"},
+    {22, kBiosColumn, colour::light_grey, colour::black, "Produced by Mister Quobble,"},
+    {23, kBiosColumn, colour::light_grey, colour::black, "    EOPB11993-040990KF"},
+});
 
 constexpr int kRamStep = 64;
 constexpr int kRamTop = 3968;
@@ -258,33 +282,7 @@ void show_bios_screen(Quobble& q) {
   flash_bar(con, colour::light_red, 0.1);
   flash_bar(con, colour::red, 0.05);
 
-  con.locate(3, kBiosColumn);
-  con.set_colour(colour::light_cyan);
-  con.print_text("ULTRA-Version 1.0" + std::string(29, ' '));
-  con.set_colour(platform::blinking(colour::green));
-  con.print_text("256");
-  con.set_colour(colour::light_grey);
-  con.print_text("K DRAM, ");
-  con.set_colour(platform::blinking(colour::green));
-  con.print_text("SVGA ");
-  con.set_colour(colour::light_grey);
-  con.print_line("MODE  ");
-
-  // The maker's BIOS vendor line and its chip maker.
-  con.locate(4, kBiosColumn);
-  con.print_line("Morvanta Modular BIOS v4.51PG, A Coffee Break Ally");
-  con.locate(5, kBiosColumn);
-  con.set_colour(colour::yellow);
-  con.print_line("Morvantel(R) 80986DX-66 CPU, Morvantel Inside - Verstand optional");
-  con.locate(7, kBiosColumn);
-  con.set_colour(colour::light_grey);
-  con.print_line("986-BIOS (C) 2003 American Megapowers Inc.");
-  con.locate(11, kBiosColumn);
-  con.print_line("Press <ESC> to bypass MEMORY test");
-  con.locate(22, kBiosColumn);
-  con.print_line("Produced by Mister Quobble,");
-  con.locate(23, kBiosColumn);
-  con.print_line("    EOPB11993-040990KF");
+  platform::draw(con, kBiosHeader);
 
   ram_count(con);
   con.play_tone(0, 0);
