@@ -122,7 +122,7 @@ void raise_werbung(platform::Console& con) {
     con.locate(kAreaBottom, 1);
     con.print_line(row);
   }
-  platform::pause(con, 1);
+  platform::pause_seconds(con, 1);
 }
 
 // Column by column, top to bottom; the line break after the bottom row scrolls
@@ -184,7 +184,7 @@ void ad_break(Plauder& p) {
   raise_werbung(p.con);
   fill_dot_field(con);
   show_advertisement(p, choose_advertisement(p));
-  platform::pause(con, 3);
+  platform::pause_seconds(con, 3);
   spiral_out(con);
 
   restore_chat(con, chat);

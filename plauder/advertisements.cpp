@@ -261,7 +261,7 @@ void show_heart_chocolate(platform::Console& con) {
 void show_tonic(platform::Console& con) {
   platform::draw(con, kTonicSlogan);
   con.play_music(kTonicBeat);
-  platform::pause(con, 1);
+  platform::pause_seconds(con, 1);
   platform::draw(con, kTonicRedHeart);
   con.play_music(kTonicChime);
 }

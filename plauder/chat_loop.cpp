@@ -117,7 +117,7 @@ void answer(Plauder& p, ReplyGroup group, const std::string& chat_line) {
   };
   print_reply(p.con, farewells[free_draw(p.con, static_cast<int>(farewells.size())) - 1]);
   play_farewell_tune(p.con);
-  platform::pause(p.con, 1);
+  platform::pause_seconds(p.con, 1);
   end_sequence(p);
 }
 
@@ -157,6 +157,7 @@ void stay_reply(Plauder& p) {
   const std::array<std::string, 3> replies{
       "Ich wusste es: Alle " + c.last_name + "s sind nur Bluffer",
       "Die richtige Entscheidung!",
+      // "symphatisch": the period spelling, kept.
       "Ich finde dich sehr symphatisch, " + c.first_name + "!",
   };
   con.print_line(replies[free_draw(con, static_cast<int>(replies.size())) - 1]);

@@ -350,7 +350,7 @@ TEST_F(ChatTest, MinutesRemarkDependsOnTheChatTime) {
     chat.dev.script_random({draw(1, 3), draw(2, 2)});
     const auto outcome = chat.run([&](Plauder& q) {
       q.chat.chat_start_time = q.con.elapsed_seconds();
-      platform::pause(q.con, c.chat_seconds);
+      platform::pause_seconds(q.con, c.chat_seconds);
       q.con.set_text_window(2, 20);
       q.con.locate(10, 1);
       quit_dialog(q);

@@ -131,7 +131,7 @@ void move_dot(platform::Console& con, Dot& dot) {
   con.flush_keys();
   const double start = con.elapsed_seconds();
   while (true) {
-    platform::pause(con, 0);
+    platform::pause_seconds(con, 0);
     for (Dot& dot : dots) move_dot(con, dot);
     if (!con.poll_key().empty()) break;
     if (con.elapsed_seconds() - start > kDriftSeconds) break;

@@ -200,7 +200,7 @@ void where_group(Plauder& p) { say_picked(p, p.replies.last.where, kWhere); }
 void can_what_group(Plauder& p) {
   const int r = say_picked(p, p.replies.last.can_what, kCanWhat);
   if (r == kCanWhatClears) {
-    platform::pause(p.con, 3);
+    platform::pause_seconds(p.con, 3);
     p.con.clear_screen();
   } else if (r == kCanWhatOffersMusic) {
     offer_music(p.con);

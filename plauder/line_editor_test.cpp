@@ -153,7 +153,7 @@ TEST(PauseSeconds, ZeroWaitsForTheNextClockTick) {
   double before = 0, after = 0;
   platform::run_virtual([&] {
     before = dev.now_seconds();
-    platform::pause(con, 0);
+    platform::pause_seconds(con, 0);
     after = dev.now_seconds();
     con.end_program();
   });
@@ -168,7 +168,7 @@ TEST(PauseSeconds, LastsBetweenNAndOneTickMore) {
     double start = 0, end = 0;
     platform::run_virtual([&] {
       start = dev.now_seconds();
-      platform::pause(con, seconds);
+      platform::pause_seconds(con, seconds);
       end = dev.now_seconds();
       con.end_program();
     });
@@ -187,10 +187,10 @@ TEST(PauseSeconds, RightAfterAnotherPauseOrAToneLastsOnlyItsOwnLength) {
       platform::Console& con = rig.con();
       double start = 0, end = 0;
       platform::run_virtual([&] {
-        platform::pause(con, 0);
+        platform::pause_seconds(con, 0);
         if (tone_between) con.play_tone(1200, 0.1);
         start = dev.now_seconds();
-        platform::pause(con, seconds);
+        platform::pause_seconds(con, seconds);
         end = dev.now_seconds();
         con.end_program();
       });
@@ -210,7 +210,7 @@ TEST(PauseSeconds, LeavesKeysWaitingAndServicesTheTimer) {
   platform::run_virtual([&] {
     con.every_seconds(1, [&] { ++ticks; });
     con.timer_on();
-    platform::pause(con, 3);
+    platform::pause_seconds(con, 3);
     key = con.poll_key();
     con.end_program();
   });

@@ -13,7 +13,7 @@ constexpr int kFirstAttribute = 1, kLastAttribute = 15;
 void sweep(platform::Console& con, int colour) {
   for (int a = kFirstAttribute; a <= kLastAttribute; ++a) {
     con.set_palette(a, colour);
-    platform::pause(con, 0);
+    platform::pause_seconds(con, 0);
   }
 }
 
@@ -24,11 +24,11 @@ void fade_with_melody(platform::Console& con) {
   for (int colour : {7, 15, 7, 8, 0}) sweep(con, colour);
   // No MB or MF: the melody plays in the mode the title screen's music left.
   con.play_music("MSO0L10cdefL5ggL10aaaaL3gL10aaaaL3gL10ffffL5eeL10ddddL6cL40gL64>cc>cc");
-  platform::pause(con, 2);
+  platform::pause_seconds(con, 2);
   for (int colour : {8, 7, 15}) sweep(con, colour);
   for (int a = kFirstAttribute; a <= kLastAttribute; ++a) {
     con.set_palette(a, a);
-    platform::pause(con, 0);
+    platform::pause_seconds(con, 0);
   }
   con.reset_palette();
 }

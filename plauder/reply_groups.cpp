@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "end_sequence.h"
 #include "line_editor.h"
@@ -18,15 +19,20 @@ namespace {
 
 namespace colour = platform::colour;
 
-// The empty-line replies, and the ones that do more than print.
 constexpr int kEmptyReplies = 26;
-constexpr int kFormatGagReply = 10;
-constexpr int kCrashWarningReply = 20;  // beeps after its line
 
-// The fallback replies that do more than print: a question passed on to the
-// operating system takes a second, the disk error beeps.
-constexpr int kPassedOnQuestion = 5;
-constexpr int kDiskErrorStatement = 4;
+// What a reply does besides showing its text: a beep after it, a second's
+// wait after it (a question passed on to the operating system), or the
+// format gag that it opens in its place.
+enum class Effect { none, beep, pause, format_gag };
+
+struct Reply {
+  template <class Text>
+  Reply(Text&& reply_text, Effect reply_effect = Effect::none)  // a plain text converts
+      : text(std::forward<Text>(reply_text)), effect(reply_effect) {}
+  std::string text;
+  Effect effect;
+};
 
 constexpr int kOneWordReplies = 4;
 
@@ -77,7 +83,7 @@ bool answer_begins_with(Plauder& p, std::string_view word) {
 // The two follow-ups that throw the user out for insisting.
 [[noreturn]] void throw_out(Plauder& p, std::string_view farewell) {
   p.con.print_line(farewell);
-  platform::pause(p.con, 3);
+  platform::pause_seconds(p.con, 3);
   p.con.reset_palette();
   end_sequence(p);
 }
@@ -92,30 +98,30 @@ void format_gag(Plauder& p, std::string_view opening) {
   con.print_line();
   con.set_colour(platform::blinking(colour::white));
   con.print_text("_");
-  platform::pause(con, 3);
+  platform::pause_seconds(con, 3);
 
   con.locate(platform::keep, 1);
   con.set_colour(colour::light_grey);
   con.print_text("C:\\>");
   con.set_colour(platform::blinking(colour::light_grey));
   con.print_text("_");
-  platform::pause(con, 2);
+  platform::pause_seconds(con, 2);
 
   con.set_colour(colour::light_grey);
   for (std::size_t i = 0; i < kFormatCommand.size(); ++i) {
     con.locate(platform::keep, kFormatColumn + static_cast<int>(i));
     con.print_text(std::string(1, kFormatCommand[i]) + "_");
-    platform::pause(con, 0);
+    platform::pause_seconds(con, 0);
   }
   con.locate(platform::keep, kFormatColumn + static_cast<int>(kFormatCommand.size()));
   con.print_text(":");
   con.set_colour(platform::blinking(colour::light_grey));
   con.print_text("_");
-  platform::pause(con, 5);
+  platform::pause_seconds(con, 5);
 
   con.set_colour(kReplyColour);
   con.print_line("  ...soll ICH JETZT auch mal ENTER drücken???");
-  platform::pause(con, 3);
+  platform::pause_seconds(con, 3);
   con.timer_on();
 }
 
@@ -140,18 +146,23 @@ void print_reply(platform::Console& con, std::string_view reply) {
   }
 }
 
+namespace {
+
+// Shows a reply and does what it does besides.
+void say(Plauder& p, const Reply& reply) {
+  if (reply.effect == Effect::format_gag) return format_gag(p, reply.text);
+  print_reply(p.con, reply.text);
+  if (reply.effect == Effect::beep) p.con.beep();
+  if (reply.effect == Effect::pause) platform::pause_seconds(p.con, 1);
+}
+
+}  // namespace
+
 void empty_group(Plauder& p) {
   ReplyState& s = p.replies;
   s.empty_count += 1;
-  int r = 0;
-  while (true) {
-    r = free_draw(p.con, kEmptyReplies);
-    if (r == kFormatGagReply ? !s.format_gag_shown : r != s.last.empty) break;
-  }
-  s.last.empty = r;
-
   const std::string& first = p.chat.first_name;
-  const std::array<std::string, kEmptyReplies> replies{
+  const std::array<Reply, kEmptyReplies> replies{
       "Sprich mit mir, " + first + "!",
       "Spiele nicht mit ENTER, sondern sprich!",
       "ENTER drücken kann jeder!",
@@ -161,9 +172,10 @@ void empty_group(Plauder& p) {
       "Kannst du kein Deutsch, " + first + "?",
       "Wozu sind bloß die Tasten mit den Buchstaben da?",
       "O nein, die ENTER-Taste!",
-      "Langeweile? Ich weiß was...  ",  // opens the format gag
+      Reply{"Langeweile? Ich weiß was...  ", Effect::format_gag},
       "Ich bin zwar schon Version 3.0 (dem Programmierer sei Dank dafür), aber Du mußt\n"
       "schon mit mir sprechen - sonst wird's langweilig!",
+      // "anspruchvolles": the slip of the period text, kept.
       "Sag doch mal einer diesen Analphabeten, dass ich ein höchst anspruchvolles\n"
       "Programm und kein Lindenstraßen-Ersatz bin!",
       "Dir hat es wohl die Sprache verschlagen!",
@@ -173,7 +185,7 @@ void empty_group(Plauder& p) {
       "Fühlst du dich toll dabei, wenn du nur ENTER drückst?",
       "- - -",
       "ENTER!",
-      "Keine Eingaben können zum Programmabsturz führen!!!",
+      Reply{"Keine Eingaben können zum Programmabsturz führen!!!", Effect::beep},
       "Bist du gesprächig!",
       "Du glaubst wohl wirklich, dass Reden Silber und Schweigen Gold ist!",
       "Starte doch ein Programm, das speziell für Pseudo-Analphabeten ist!",
@@ -181,12 +193,14 @@ void empty_group(Plauder& p) {
       "Die Enter-Taste hat es dir wohl angetan!",
       "Die Buchstabentasten benutzt man, indem man sie herunterdrückt!",
   };
-  if (r == kFormatGagReply) {
-    format_gag(p, replies[r - 1]);
-    return;
+  int r = 0;
+  while (true) {
+    r = free_draw(p.con, kEmptyReplies);
+    const bool opens_gag = replies[static_cast<std::size_t>(r - 1)].effect == Effect::format_gag;
+    if (opens_gag ? !s.format_gag_shown : r != s.last.empty) break;
   }
-  print_reply(p.con, replies[r - 1]);
-  if (r == kCrashWarningReply) p.con.beep();
+  s.last.empty = r;
+  say(p, replies[static_cast<std::size_t>(r - 1)]);
 }
 
 void yes_group(Plauder& p) {
@@ -229,12 +243,12 @@ void weather_reply(Plauder& p) {
 
 void fallback_group(Plauder& p, const std::string& chat_line) {
   const std::string& user = p.chat.user_name;
-  const std::array<std::string, 16> questions{
+  const std::array<Reply, 16> questions{
       "Deine Frage ist zu komplex!",
       "Frag doch mal deine Mutter...",
       "Du gehst an die Grenzen meines Mikroprozessors!!!",
       "Du bist der erste, der das so ungeniert fragt!",
-      "Ich leite diese Frage ans Betriebssystem weiter...",
+      Reply{"Ich leite diese Frage ans Betriebssystem weiter...", Effect::pause},
       "Sag mal, " + user + ", fragst du immer solche Sachen?",
       "Die Antwort liegt mir auf der Zunge...",
       "Deine Frage löst bei mir Verwirrung in den GOSUB-Funktionen aus!",
@@ -247,11 +261,11 @@ void fallback_group(Plauder& p, const std::string& chat_line) {
       "Glaubst du wirklich, ich würde auf so etwas antworten?",
       "Wie lange hast Du gebraucht, um dir diese Frage auszudenken?",
   };
-  const std::array<std::string, 24> statements{
+  const std::array<Reply, 24> statements{
       "Lass uns das Thema wechseln!",
       "Das Thema ist uninteressant.",
       "Erzähle mir mehr von dir!",
-      "Disk-Error: Wasser in Laufwerk A: - Bitte abpumpen!",
+      Reply{"Disk-Error: Wasser in Laufwerk A: - Bitte abpumpen!", Effect::beep},
       "Du gehst an die Grenzen meines Mikroprozessors!!!",
       "Wende dich an einen guten Psychater!",
       "Du bist der erste, der das so ungeniert ausspricht!",
@@ -277,13 +291,11 @@ void fallback_group(Plauder& p, const std::string& chat_line) {
 
   if (chat_line.find('?') != std::string::npos) {
     const int r = pick(p.con, p.replies.last.fallback, static_cast<int>(questions.size()));
-    p.con.print_line(questions[r - 1]);
-    if (r == kPassedOnQuestion) platform::pause(p.con, 1);
+    say(p, questions[static_cast<std::size_t>(r - 1)]);
     return;
   }
   const int r = pick(p.con, p.replies.last.fallback, static_cast<int>(statements.size()));
-  print_reply(p.con, statements[r - 1]);
-  if (r == kDiskErrorStatement) p.con.beep();
+  say(p, statements[static_cast<std::size_t>(r - 1)]);
 }
 
 }  // namespace plauder

@@ -108,7 +108,7 @@ TEST_F(ChatTest, FormatGagHoldsTheAdvertisementBreakBack) {
     gag_start = con.elapsed_seconds();
     empty_group(p);
     gag_end = con.elapsed_seconds();
-    platform::pause(p.con, 0);
+    platform::pause_seconds(p.con, 0);
   });
   EXPECT_GE(gag_end - gag_start, 13);
   // Held back for the whole gag, the break due meanwhile comes right after.

@@ -5,6 +5,7 @@
 namespace plauder::title_art {
 
 const std::array<Fact, 40> kFacts{{
+    // "Katethen-" and "Hypothenusen-": the slips of the period text, kept.
     {"Im rechtwinkligen Dreieck ist das Katethenquadrat genau so groß",  // 1
      "wie das Hypothenusenquadrat. (Satz des Pythagoras)"},
     {"\"Gallia est omnis divisa in partes tres.\"",  // 2
@@ -21,7 +22,7 @@ const std::array<Fact, 40> kFacts{{
     {"Der Durchmesser der Erde am Äquator ist 12.756 km lang.", ""},  // 9
     {"Die Landfläche der Erde ist 149 Mio. km² groß.", ""},  // 10
     {"Die Meeresfläche der Erde ist 361 Mio. km² groß.", ""},  // 11
-    {"Die Oberfläche der Erde ist zu 71 Pozent von Wasser bedeckt.", ""},  // 12
+    {"Die Oberfläche der Erde ist zu 71 Pozent von Wasser bedeckt.", ""},  // 12, "Pozent" kept
     {"1 Millimeter = 1.000 Mikrometer", ""},  // 13
     {"Die Zeitzone östlich von Greenwich (London) ist um 1 Stunde",  // 14
      "voraus, die westlich davon hinkt 1 Stunde hinterher."},
@@ -64,10 +65,12 @@ const std::array<Fact, 40> kFacts{{
      "7 Auswechselspieler. Die Spielzeit beträgt 2 x 20 Minuten."},
     {"Die Bratsche, ein Streichinstrument, ist um eine Quinte tiefer",  // 39
      "gestimmt als die Violine und wird auch Viola genannt."},
+    // "zusamengesetzte": the slip of the period text, kept.
     {"Antimaterie bilden aus Antiteilchen zusamengesetzte Atome, die die gleiche",  // 40
      "Masse, aber eine entgegengesetzte Ladung gegenüber normalen Teilchen haben."},
 }};
 
+// The fact data holds this text as well; no fact number draws it.
 const Fact kGenitiveFact{"Der Genitiv (2. Fall) antwortet auf die Frage »Wessen?«", ""};
 
 }  // namespace plauder::title_art

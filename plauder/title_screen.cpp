@@ -70,7 +70,7 @@ void animate_logo_until_key(Plauder& p) {
   platform::Console& con = p.con;
   LetterColours colours = first_letter_colours();
   for (;;) {
-    platform::pause(con, 0);
+    platform::pause_seconds(con, 0);
     if (p.title.title_mode == 1) {
       const int attribute = random_int(con, 15, 1);
       const int colour = random_int(con, 15, 1);
@@ -173,19 +173,19 @@ void show_title_colours(platform::Console& con, const std::string& web_line) {
 
 // The face grins, then opens its mouth to a rising sweep of tones.
 void grin_and_talk(platform::Console& con) {
-  platform::pause(con, 1);
+  platform::pause_seconds(con, 1);
   con.set_colour(colour::cyan, colour::blue);
   draw(con, title_art::kGrin);
-  platform::pause(con, 2);
+  platform::pause_seconds(con, 2);
   draw(con, title_art::mouth());
-  platform::pause(con, 1);
+  platform::pause_seconds(con, 1);
   con.set_colour(colour::cyan, colour::blue);
   draw(con, title_art::kOpenMouth);
   for (int f = 30; f <= 100; ++f) {
     con.play_tone(40 * f, 0.1);
-    platform::pause(con, 0);
+    platform::pause_seconds(con, 0);
     draw(con, title_art::mouth());
-    platform::pause(con, 0);
+    platform::pause_seconds(con, 0);
   }
 }
 

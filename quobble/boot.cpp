@@ -210,7 +210,7 @@ void ram_count(platform::Console& con) {
       con.play_tone(400, 0.1);
       con.play_tone(0, 0);
       // No keys are read during this pause.
-      platform::pause(con, 0.2);
+      platform::pause_seconds(con, 0.2);
     } else {
       if (esc == 1) {
         esc = 2;

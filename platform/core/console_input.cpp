@@ -208,18 +208,19 @@ std::string Console::edit_line() {
   return cp437_string_to_utf8(text);
 }
 
-void pause(Console& console, double seconds) {
+void pause_seconds(Console& console, double seconds) {
   const double start = console.elapsed_seconds();
   while (console.elapsed_seconds() <= start + seconds) {
   }
 }
 
-bool wait_or_key(Console& console, double seconds, int end_code) {
+bool wait_or_key(Console& console, double seconds, int key_code) {
   const double start = console.elapsed_seconds();
   for (;;) {
     if (seconds > 0 && console.elapsed_seconds() - start >= seconds) return false;
     const std::string key = console.poll_key();
-    if (end_code != 0 && !key.empty() && !is_extended_key(key) && key_code(key) == end_code)
+    if (key_code != 0 && !key.empty() && !is_extended_key(key) &&
+        platform::key_code(key) == key_code)
       return true;
   }
 }

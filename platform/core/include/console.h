@@ -96,15 +96,15 @@ class Console;
 int random_int(Console& console, int count, int first);
 
 // --- Waits and reads as the programs make them (console_input.cpp) --------
-// Returns once the clock has advanced by more than `seconds`; pause(con, 0)
-// waits for the next clock tick. Reads no key; every reading of the clock is
-// a dispatch point of the timer.
-void pause(Console& console, double seconds);
-// Waits until `seconds` have passed or the ordinary key with code `end_code`
+// Returns once the clock has advanced by more than `seconds`;
+// pause_seconds(con, 0) waits for the next clock tick. Reads no key; every
+// reading of the clock is a dispatch point of the timer.
+void pause_seconds(Console& console, double seconds);
+// Waits until `seconds` have passed or the ordinary key with code `key_code`
 // is pressed; returns whether that key ended it. seconds <= 0: no time
-// limit; end_code 0: no key ends the wait. Every key read meanwhile is
+// limit; key_code 0: no key ends the wait. Every key read meanwhile is
 // consumed; extended keys never end the wait.
-bool wait_or_key(Console& console, double seconds, int end_code);
+bool wait_or_key(Console& console, double seconds, int key_code);
 // The next key in poll_key's form, polling until one comes: every poll is a
 // dispatch point, and the console idles between ticks while nothing comes.
 std::string next_key(Console& console);
