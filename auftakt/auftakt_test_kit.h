@@ -16,12 +16,7 @@
 
 namespace auftakt::testing {
 
-using platform::testing::attr_of;
-using platform::testing::draw;
-using platform::testing::heard;
-using platform::testing::Rig;
-using platform::testing::shows_text;
-using platform::testing::ShownText;
+using namespace platform::testing;
 
 using Rows = std::array<std::string, 3>;
 

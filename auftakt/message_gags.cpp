@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "colours.h"
+#include "drawing.h"
 #include "gags.h"
 #include "maker.h"
 #include "star_field.h"
@@ -103,18 +104,19 @@ static_assert(platform::kWebAddress.size() <= kWebAddressColumns,
 
 void risks_and_side_effects(Auftakt& a) { box_rows(a.con, kRisks); }
 
+// The third row of the memory warning, where only the three dots blink, and
+// its shadow.
+constexpr std::array<platform::Placed, 3> kTextModeRow{{
+    {12, kTextColumn, black, light_grey, "       und benutze Text-Modus"},
+    {12, kTextColumn + 29, platform::blinking(black), light_grey, "...       "},
+    {12, kTextColumn + 39, dark_grey, black, " █"},
+}};
+
 void too_little_free_ram(Auftakt& a) {
   platform::Console& con = a.con;
   box_row(con, 10, "      Ungenügend freier Speicher!      ", black, light_grey);
   box_row(con, 11, " Deaktiviere Soundkarten-Sprachausgabe ", black, light_grey);
-  // Only the three dots blink.
-  con.locate(12, kTextColumn);
-  con.set_colour(black, light_grey);
-  con.print_text("       und benutze Text-Modus");
-  con.set_colour(platform::blinking(black));
-  con.print_text("...       ");
-  con.set_colour(dark_grey, black);
-  con.print_line(" █");
+  platform::draw(con, kTextModeRow);
   con.set_colour(black, light_grey);
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "colours.h"
+#include "drawing.h"
 
 namespace auftakt {
 
@@ -107,29 +108,29 @@ std::string wait_key_with_stars(Auftakt& a) {
   }
 }
 
-void draw_box_frame(platform::Console& con) {
-  con.set_colour(light_blue, black);
-  con.locate(9, 22);
-  con.print_text("▄");
-  con.set_colour(light_grey);
-  con.print_text("▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄");
-  con.set_colour(light_cyan);
-  con.print_line("▄");
+namespace {
 
-  con.set_colour(cyan);
-  con.locate(13, 22);
-  con.print_text("▀");
-  con.set_colour(light_grey);
-  con.print_text("▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀");
-  con.set_colour(blue);
-  con.print_text("▀");
-  con.set_colour(dark_grey, black);
-  con.print_line(" █");
+// The box's upper and lower edges, lit from the top left, and its shadow.
+constexpr std::array<platform::Placed, 8> kBoxFrame{{
+    {9, 22, light_blue, black, "▄"},
+    {9, 23, light_grey, black, "▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄"},
+    {9, 60, light_cyan, black, "▄"},
+    {13, 22, cyan, black, "▀"},
+    {13, 23, light_grey, black, "▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀"},
+    {13, 60, blue, black, "▀"},
+    {13, 61, dark_grey, black, " █"},
+    {14, 23, dark_grey, black, "▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀"},
+}};
 
-  con.set_colour(dark_grey, black);
-  con.locate(14, 23);
-  con.print_line("▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀");
-}
+// The red warning's edges over the grey ones.
+constexpr std::array<platform::Placed, 2> kRedFrame{{
+    {9, 22, light_red, black, "▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄"},
+    {13, 22, light_red, black, "▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀"},
+}};
+
+}  // namespace
+
+void draw_box_frame(platform::Console& con) { platform::draw(con, kBoxFrame); }
 
 void box_row(platform::Console& con, int row, std::string_view text, int fg, int bg) {
   con.set_colour(fg, bg);
@@ -154,11 +155,7 @@ void box_rows(platform::Console& con, const BoxText& text, const std::array<int,
 }
 
 void draw_red_frame(platform::Console& con) {
-  con.set_colour(light_red, black);
-  con.locate(9, 22);
-  con.print_line("▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄");
-  con.locate(13, 22);
-  con.print_line("▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀");
+  platform::draw(con, kRedFrame);
   con.set_colour(light_red, red);
 }
 

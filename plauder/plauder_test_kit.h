@@ -18,14 +18,7 @@
 
 namespace plauder::testing {
 
-using platform::testing::attr_of;
-using platform::testing::draw;
-using platform::testing::frame_text;
-using platform::testing::heard;
-using platform::testing::Rig;
-using platform::testing::shows_text;
-using platform::testing::ShownText;
-using platform::testing::WatchedDevice;
+using namespace platform::testing;
 
 // A fresh device, console and chat of Hans Meier with 80 seconds to chat.
 class ChatRig : public Rig<Plauder> {

@@ -13,14 +13,7 @@ namespace quobble::testing {
 
 namespace colour = platform::colour;
 using platform::VirtualExit;
-using platform::testing::attr_of;
-using platform::testing::draw;
-using platform::testing::frame_text;
-using platform::testing::heard;
-using platform::testing::keys_of;
-using platform::testing::Rig;
-using platform::testing::shows_text;
-using platform::testing::ShownText;
+using namespace platform::testing;
 
 inline constexpr double kTick = 1 / platform::kTicksPerSecond;
 
