@@ -238,18 +238,16 @@ TEST_F(ShownAdvertisement, ScreenSixPlaysWithTheSettingsTheMusicBeforeLeft) {
   // In the foreground mode of a fresh program the screen waits for its music.
   EXPECT_GE(seconds, fresh_units / 400.0 - 0.1);
 
-  platform::VirtualDevice after_dev;
-  platform::Console after_con(after_dev);
-  Plauder after(after_con);
-  platform::run_virtual([&] {
-    after_con.set_text_window(2, 21);
-    after_con.set_colour(15, 1);
-    show_advertisement(after, 1);
-    const std::size_t before = after_dev.tones().size();
-    show_advertisement(after, 6);
-    EXPECT_NEAR(units(heard(after_dev), before), fresh_units * 120.0 / 150, fresh_units * 0.03);
+  testing::Rig<Plauder> after;
+  after.run([&](Plauder& q) {
+    q.con.set_text_window(2, 21);
+    q.con.set_colour(15, 1);
+    show_advertisement(q, 1);
+    const std::size_t before = after.dev.tones().size();
+    show_advertisement(q, 6);
+    EXPECT_NEAR(units(heard(after.dev), before), fresh_units * 120.0 / 150, fresh_units * 0.03);
   });
-  EXPECT_TRUE(after_con.music_settings().background);
+  EXPECT_TRUE(after.con().music_settings().background);
 }
 
 // The red heart follows the black one after a one-second beat.

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "plauder_test_kit.h"
 #include "plauder.h"
+#include "plauder_test_kit.h"
 #include "text.h"
 #include "virtual_device.h"
 
@@ -28,22 +28,19 @@ struct FieldRun {
 };
 
 FieldRun run_field(const std::vector<std::string>& keys, std::string_view type_ahead = {}) {
-  platform::VirtualDevice dev;
-  dev.type_ahead(type_ahead);
+  testing::Rig<Plauder> rig;
+  rig.dev.type_ahead(type_ahead);
   double at = 0.5;
   for (const std::string& key : keys) {
-    dev.key_at(at, key);
+    rig.dev.key_at(at, key);
     at += 0.05;
   }
-  platform::Console con(dev);
-  Plauder p(con);
   FieldRun run;
-  const auto exit = platform::run_virtual([&] {
-    run.text = input_field(p.con, 4, 17, 60, 15, 1);
-    con.end_program();
-  });
-  EXPECT_EQ(exit.kind, platform::VirtualExit::Kind::ended);
-  run.row = platform::row_text(con, 4);
+  const auto outcome =
+      rig.run([&](Plauder& p) { run.text = input_field(p.con, 4, 17, 60, 15, 1); });
+  EXPECT_EQ(outcome.exit.kind, platform::VirtualExit::Kind::ended);
+  const platform::Console& con = rig.con();
+  run.row = rig.row(4);
   run.row_after = con.cursor_row();
   run.column_after = con.cursor_column();
   run.foreground = con.foreground();
@@ -116,15 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InputFieldScreen, CursorMarkFollowsTheTextAndLeavesAFullField) {
   // Stop while typing: after 59 characters the mark stands in column 76.
-  platform::VirtualDevice dev;
-  dev.type_at(0.5, k60.substr(0, 59));
-  dev.set_time_limit(5);
-  platform::Console con(dev);
-  Plauder p(con);
-  auto exit = platform::run_virtual([&] { input_field(p.con, 4, 17, 60, 15, 1); });
-  EXPECT_EQ(exit.kind, platform::VirtualExit::Kind::time_limit);
-  EXPECT_EQ(field_cells(platform::row_text(con, 4)), padded(k60.substr(0, 59) + "_"));
-  EXPECT_EQ(con.attr_at(4, 76), 0x1F);
+  testing::Rig<Plauder> rig;
+  rig.dev.type_at(0.5, k60.substr(0, 59));
+  rig.dev.set_time_limit(5);
+  const auto outcome = rig.run([](Plauder& p) { input_field(p.con, 4, 17, 60, 15, 1); });
+  EXPECT_EQ(outcome.exit.kind, platform::VirtualExit::Kind::time_limit);
+  EXPECT_EQ(field_cells(rig.row(4)), padded(k60.substr(0, 59) + "_"));
+  EXPECT_EQ(rig.con().attr_at(4, 76), 0x1F);
 
   // The sixtieth character takes the mark's place and no mark follows.
   const FieldRun full = run_field(concat({keys_of(k60), {"\r"}}));
@@ -137,13 +132,11 @@ TEST(InputFieldScreen, KeysTypedBeforeTheFieldAreThrownAway) {
 }
 
 TEST(InputFieldScreen, ShowsTheMarkOnAnEmptyFieldAfterBackspace) {
-  platform::VirtualDevice dev;
-  dev.type_at(0.5, "ab\b\b\b");
-  dev.set_time_limit(5);
-  platform::Console con(dev);
-  Plauder p(con);
-  platform::run_virtual([&] { input_field(p.con, 4, 17, 60, 15, 1); });
-  EXPECT_EQ(field_cells(platform::row_text(con, 4)), padded("_"));
+  testing::Rig<Plauder> rig;
+  rig.dev.type_at(0.5, "ab\b\b\b");
+  rig.dev.set_time_limit(5);
+  rig.run([](Plauder& p) { input_field(p.con, 4, 17, 60, 15, 1); });
+  EXPECT_EQ(field_cells(rig.row(4)), padded("_"));
 }
 
 TEST(PauseSeconds, ZeroWaitsForTheNextClockTick) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "plauder_test_kit.h"
 #include "plauder.h"
+#include "plauder_test_kit.h"
 #include "text.h"
 #include "tones.h"
 #include "virtual_device.h"

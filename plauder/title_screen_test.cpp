@@ -10,9 +10,9 @@
 
 #include "maker.h"
 #include "plauder.h"
+#include "plauder_test_kit.h"
 #include "text.h"
 #include "title_art.h"
-#include "plauder_test_kit.h"
 #include "virtual_device.h"
 
 namespace plauder {
