@@ -4,7 +4,6 @@
 #include "keyword_groups.h"
 
 #include <array>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,7 +16,13 @@ namespace plauder {
 
 namespace {
 
-using Replies = std::span<const std::string_view>;
+// What a group does after a reply that leads on.
+enum class Then { nothing, ask_back, clear_screen, offer_music };
+
+struct LeadingReply {
+  std::string_view text;
+  Then then = Then::nothing;
+};
 
 constexpr std::array<std::string_view, 4> kWhere{
     "Wo werde ich wohl sein?!",
@@ -54,13 +59,12 @@ constexpr std::array<std::string_view, 5> kTopic{
     "Komm, wir reden über deine Probleme!",
 };
 
-constexpr std::array<std::string_view, 4> kAge{
-    "Ich bin bestimmt älter als Du!",
-    "Über 30 Jahre bin ich bestimmt!",
-    "Ich bin über 10 und unter 80 Jahre!",
-    "Wie alt bist DU denn?",
-};
-constexpr int kAgeAsksBack = 4;
+constexpr std::array<LeadingReply, 4> kAge{{
+    {"Ich bin bestimmt älter als Du!"},
+    {"Über 30 Jahre bin ich bestimmt!"},
+    {"Ich bin über 10 und unter 80 Jahre!"},
+    {"Wie alt bist DU denn?", Then::ask_back},
+}};
 
 constexpr std::array<std::string_view, 3> kComputer{
     "Computer sind zwar auf Menschen angewiesen, aber viel genauer als sie!",
@@ -83,15 +87,14 @@ constexpr std::array<std::string_view, 4> kWouldYou{
     "So ein Bedürfnis habe ich nicht!",
 };
 
-constexpr std::array<std::string_view, 6> kWant{
-    "Seit wann hast du dieses Verlangen?",
-    "Das möchte ich auch...!",
-    "Rate mal, was ich alles will!",
-    "Schön und gut - aber muss das wirklich sein?",
-    "Immer nur wollen und nie geben, gell?",
-    "Deine Wünsche sind so was von uninteressant!",
-};
-constexpr int kWantAsksBack = 1;
+constexpr std::array<LeadingReply, 6> kWant{{
+    {"Seit wann hast du dieses Verlangen?", Then::ask_back},
+    {"Das möchte ich auch...!"},
+    {"Rate mal, was ich alles will!"},
+    {"Schön und gut - aber muss das wirklich sein?"},
+    {"Immer nur wollen und nie geben, gell?"},
+    {"Deine Wünsche sind so was von uninteressant!"},
+}};
 
 constexpr std::array<std::string_view, 6> kIAm{
     "Seit wann bist du das?",
@@ -111,14 +114,12 @@ constexpr std::array<std::string_view, 6> kCan{
     "Ich habe leider zu wenig RAM dafür zur Verfügung!",
 };
 
-constexpr std::array<std::string_view, 4> kCanWhat{
-    "Ich kann, was keiner kann.",
-    "Ich kann die Festplatte formatieren... noch Fragen?",
-    "Schau, ich kann zum Beispiel den Bildschirm löschen...",
-    "Ich kann Musik spielen - willst Du mal hören?",
-};
-constexpr int kCanWhatClears = 3;
-constexpr int kCanWhatOffersMusic = 4;
+constexpr std::array<LeadingReply, 4> kCanWhat{{
+    {"Ich kann, was keiner kann."},
+    {"Ich kann die Festplatte formatieren... noch Fragen?"},
+    {"Schau, ich kann zum Beispiel den Bildschirm löschen...", Then::clear_screen},
+    {"Ich kann Musik spielen - willst Du mal hören?", Then::offer_music},
+}};
 
 // The tune of the music offer, three strings queued in background mode.
 constexpr std::array<std::string_view, 3> kOfferedMusic{
@@ -156,21 +157,36 @@ constexpr std::array<std::string_view, 4> kAuthor{
 };
 
 constexpr int kNameReplies = 10;
-constexpr int kNameNeedsLastName = 7;
-constexpr int kNameRepeats = 8;
-constexpr int kNameThrowsOut = 10;
 
-// Draws with pick, prints the reply and returns its number.
-int say_picked(Plauder& p, int& last_choice, Replies replies) {
+// The name replies that are more than a line: one drawn only when there is a
+// last name, one drawn only once a name reply was given, which counts them,
+// and one that throws the user out.
+enum class NameReply { plain, needs_last_name, counts, throws_out };
+
+struct NameLine {
+  std::string text;
+  NameReply kind = NameReply::plain;
+};
+
+std::string_view text_of(std::string_view reply) { return reply; }
+std::string_view text_of(const LeadingReply& reply) { return reply.text; }
+
+// Draws with pick, prints the reply and returns it.
+template <class Table>
+const auto& say_picked(Plauder& p, int& last_choice, const Table& replies) {
   const int r = pick(p.con, last_choice, static_cast<int>(replies.size()));
-  p.con.print_line(replies[r - 1]);
-  return r;
+  const auto& reply = replies[static_cast<std::size_t>(r - 1)];
+  p.con.print_line(text_of(reply));
+  return reply;
 }
 
-int say_free(platform::Console& con, Replies replies) {
+// Draws with free_draw, prints the reply and returns it.
+template <class Table>
+const auto& say_free(platform::Console& con, const Table& replies) {
   const int r = free_draw(con, static_cast<int>(replies.size()));
-  con.print_line(replies[r - 1]);
-  return r;
+  const auto& reply = replies[static_cast<std::size_t>(r - 1)];
+  con.print_line(text_of(reply));
+  return reply;
 }
 
 // An answer read in the prompt colour; the groups only look into it.
@@ -198,11 +214,11 @@ void offer_music(platform::Console& con) {
 void where_group(Plauder& p) { say_picked(p, p.replies.last.where, kWhere); }
 
 void can_what_group(Plauder& p) {
-  const int r = say_picked(p, p.replies.last.can_what, kCanWhat);
-  if (r == kCanWhatClears) {
+  const Then then = say_picked(p, p.replies.last.can_what, kCanWhat).then;
+  if (then == Then::clear_screen) {
     platform::pause_seconds(p.con, 3);
     p.con.clear_screen();
-  } else if (r == kCanWhatOffersMusic) {
+  } else if (then == Then::offer_music) {
     offer_music(p.con);
   }
 }
@@ -212,33 +228,36 @@ void can_group(Plauder& p) { say_picked(p, p.replies.last.can, kCan); }
 void name_group(Plauder& p) {
   ReplyState& s = p.replies;
   const ChatState& c = p.chat;
-  int r = 0;
+  const std::array<NameLine, kNameReplies> replies{{
+      {"Mein Name ist Zorbi Quobble, und du heißt " + c.user_name + "."},
+      {"Ich heiße Quobble - ich weiß alles!"},
+      {"Die Programmierer nannten mich Quobble."},
+      {"Mein Nachname lautet Quobble."},
+      {"Ich bin Zorbi Quobble."},
+      {"Ich heiße (glücklicherweise) nicht " + c.user_name + "!"},
+      {"Mein Vorname ist nicht " + c.first_name + ", mein Nachname nicht " + c.last_name + "!",
+       NameReply::needs_last_name},
+      // + the count + "mal: ..."
+      {"Vergesslich, wie? Ich sagte es schon", NameReply::counts},
+      {"Schau doch einfach mal in die oberste Zeile des Bildschirms..."},
+      {"Wer behauptet, mich nicht zu kennen, wird gnadenlos rausgeworfen!",
+       NameReply::throws_out},
+  }};
+  const NameLine* reply = nullptr;
   do {
-    r = pick(p.con, s.last.name, kNameReplies);
-  } while ((r == kNameNeedsLastName && c.last_name.empty()) ||
-           (r == kNameRepeats && s.name_reply_count == 0));
+    reply = &replies[static_cast<std::size_t>(pick(p.con, s.last.name, kNameReplies) - 1)];
+  } while ((reply->kind == NameReply::needs_last_name && c.last_name.empty()) ||
+           (reply->kind == NameReply::counts && s.name_reply_count == 0));
 
-  const std::array<std::string, kNameReplies> replies{
-      "Mein Name ist Zorbi Quobble, und du heißt " + c.user_name + ".",
-      "Ich heiße Quobble - ich weiß alles!",
-      "Die Programmierer nannten mich Quobble.",
-      "Mein Nachname lautet Quobble.",
-      "Ich bin Zorbi Quobble.",
-      "Ich heiße (glücklicherweise) nicht " + c.user_name + "!",
-      "Mein Vorname ist nicht " + c.first_name + ", mein Nachname nicht " + c.last_name + "!",
-      "Vergesslich, wie? Ich sagte es schon",  // + the count + "mal: ..."
-      "Schau doch einfach mal in die oberste Zeile des Bildschirms...",
-      "Wer behauptet, mich nicht zu kennen, wird gnadenlos rausgeworfen!",
-  };
-  if (r == kNameRepeats) {
-    p.con.print_text(replies[r - 1]);
+  if (reply->kind == NameReply::counts) {
+    p.con.print_text(reply->text);
     p.con.print_number(s.name_reply_count);
     p.con.print_line("mal: Mister Quobble");
   } else {
-    p.con.print_line(replies[r - 1]);
+    p.con.print_line(reply->text);
   }
   s.name_reply_count += 1;
-  if (r == kNameThrowsOut) end_sequence(p);
+  if (reply->kind == NameReply::throws_out) end_sequence(p);
 }
 
 void you_are_group(Plauder& p) { say_free(p.con, kYouAre); }
@@ -250,7 +269,7 @@ void goodbye_group(Plauder& p) { say_picked(p, p.replies.last.one_word_or_goodby
 void topic_group(Plauder& p) { say_picked(p, p.replies.last.topic, kTopic); }
 
 void age_group(Plauder& p) {
-  if (say_picked(p, p.replies.last.age, kAge) != kAgeAsksBack) return;
+  if (say_picked(p, p.replies.last.age, kAge).then != Then::ask_back) return;
   // The answer is typed in the reply colour and ignored.
   p.con.print_line();
   p.con.read_line("> ");
@@ -320,7 +339,7 @@ void how_are_you_group(Plauder& p) {
 void would_you_group(Plauder& p) { say_picked(p, p.replies.last.would_you, kWouldYou); }
 
 void want_group(Plauder& p) {
-  if (say_free(p.con, kWant) != kWantAsksBack) return;
+  if (say_free(p.con, kWant).then != Then::ask_back) return;
   read_answer_field(p.con);
   p.con.print_line();
   p.con.set_colour(kReplyColour);

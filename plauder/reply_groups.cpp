@@ -22,9 +22,9 @@ namespace colour = platform::colour;
 constexpr int kEmptyReplies = 26;
 
 // What a reply does besides showing its text: a beep after it, a second's
-// wait after it (a question passed on to the operating system), or the
-// format gag that it opens in its place.
-enum class Effect { none, beep, pause, format_gag };
+// wait after it (a question passed on to the operating system), the format
+// gag that it opens in its place, or a question whose answer its group reads.
+enum class Effect { none, beep, pause, format_gag, ask_back };
 
 struct Reply {
   template <class Text>
@@ -41,7 +41,7 @@ constexpr int kOneWordReplies = 4;
 constexpr std::string_view kFormatCommand = "format c";
 constexpr int kFormatColumn = 5;
 
-constexpr std::array<std::string_view, 10> kYesReplies{
+const std::array<Reply, 10> kYesReplies{
     "Ja, ja! Ja ja ja, ja?",
     "Sprich nicht wie ein Kleinkind!",
     "Gib bitte einen kompletten Satz ein!",
@@ -51,19 +51,17 @@ constexpr std::array<std::string_view, 10> kYesReplies{
     "Ist heute wieder Tag des positiven Denkens?",
     "Ich bin ein Computer - kein Standesbeamter!",
     "Ja-Sager aller Welt, vereinigt euch!",
-    "Kannst du auch was anderes als »Ja« sagen?",
+    Reply{"Kannst du auch was anderes als »Ja« sagen?", Effect::ask_back},
 };
-constexpr int kYesFollowUp = 10;
 
-constexpr std::array<std::string_view, 6> kNoReplies{
+const std::array<Reply, 6> kNoReplies{
     "Nein, Nein! Nein nein nein, nein?",
     "Sprich nicht wie ein Kleinkind!",
     "Gib bitte einen kompletten Satz ein!",
     "Ein SATZ hat mindestens Subjekt und Prädikat!",
     "Warum denn nicht?",
-    "Kannst auch was anderes als »Nein« sagen?",
+    Reply{"Kannst auch was anderes als »Nein« sagen?", Effect::ask_back},
 };
-constexpr int kNoFollowUp = 6;
 
 constexpr std::array<std::string_view, 3> kNoPraise{
     "Bravo! Du hast etwas ohne »NEIN« von dir gegeben!",
@@ -205,8 +203,9 @@ void empty_group(Plauder& p) {
 
 void yes_group(Plauder& p) {
   const int r = pick(p.con, p.replies.last.yes, static_cast<int>(kYesReplies.size()));
-  p.con.print_line(kYesReplies[r - 1]);
-  if (r != kYesFollowUp) return;
+  const Reply& reply = kYesReplies[static_cast<std::size_t>(r - 1)];
+  say(p, reply);
+  if (reply.effect != Effect::ask_back) return;
 
   const bool insists = answer_begins_with(p, "JA");
   p.con.print_line();
@@ -217,8 +216,9 @@ void yes_group(Plauder& p) {
 
 void no_group(Plauder& p) {
   const int r = pick(p.con, p.replies.last.no, static_cast<int>(kNoReplies.size()));
-  p.con.print_line(kNoReplies[r - 1]);
-  if (r != kNoFollowUp) return;
+  const Reply& reply = kNoReplies[static_cast<std::size_t>(r - 1)];
+  say(p, reply);
+  if (reply.effect != Effect::ask_back) return;
 
   const bool insists = answer_begins_with(p, "NEIN");
   p.con.set_colour(kReplyColour);
