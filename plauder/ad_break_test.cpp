@@ -130,33 +130,36 @@ class AdBreakRestores : public ::testing::TestWithParam<Situation> {};
 TEST_P(AdBreakRestores, TheChatAsItWas) {
   for (std::size_t way = 0; way < kGoingOn.size(); ++way) {
     SCOPED_TRACE(way);
-    platform::VirtualDevice plain_dev;
-    platform::Console plain{plain_dev};
-    testing::WatchedDevice break_dev;
-    platform::Console con{break_dev};
-    Plauder chat{con};
+    // The same chat twice: once without the break, once with it.
+    testing::Rig<void> plain;
+    testing::Rig<Plauder> with_break;
+    const auto arrange = [](platform::Console& con) {
+      testing::fill_marked_rows(con, 0);
+      con.set_text_window(2, 20);
+      con.set_colour(9, 0);
+      GetParam().arrange(con);
+    };
     std::optional<ChatState> before, after, went_on, went_on_plain;
-    ASSERT_EQ(platform::run_virtual([&] {
-                testing::fill_marked_rows(plain, 0);
-                plain.set_text_window(2, 20);
-                plain.set_colour(9, 0);
-                GetParam().arrange(plain);
-                kGoingOn[way](plain);
-                went_on_plain = state_of(plain);
-              }).kind,
+    ASSERT_EQ(plain
+                  .run([&](platform::Console& con) {
+                    arrange(con);
+                    kGoingOn[way](con);
+                    went_on_plain = state_of(con);
+                  })
+                  .exit.kind,
               platform::VirtualExit::Kind::ended);
-    ASSERT_EQ(platform::run_virtual([&] {
-                testing::fill_marked_rows(con, 0);
-                con.set_text_window(2, 20);
-                con.set_colour(9, 0);
-                GetParam().arrange(con);
-                before = state_of(con);
-                ad_break(chat);
-                after = state_of(con);
-                kGoingOn[way](con);
-                went_on = state_of(con);
-              }).kind,
+    ASSERT_EQ(with_break
+                  .run([&](Plauder& chat) {
+                    arrange(chat.con);
+                    before = state_of(chat.con);
+                    ad_break(chat);
+                    after = state_of(chat.con);
+                    kGoingOn[way](chat.con);
+                    went_on = state_of(chat.con);
+                  })
+                  .exit.kind,
               platform::VirtualExit::Kind::ended);
+    const platform::Console& con = with_break.con();
     ASSERT_TRUE(before && after && went_on && went_on_plain);
     EXPECT_EQ(after->screen, before->screen);
     EXPECT_EQ(after->row, before->row);

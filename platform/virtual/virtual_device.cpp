@@ -5,6 +5,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "console.h"
 #include "text.h"
 
 namespace platform {
@@ -112,7 +113,7 @@ void VirtualDevice::type_at(double seconds, std::string_view text) {
 }
 
 void VirtualDevice::key_at(double seconds, std::string_view key) {
-  if (key.size() == 2 && key[0] == '\0') {
+  if (is_extended_key(key)) {
     state_->scripted_keys.emplace(
         to_us(seconds), std::vector<std::uint8_t>{0, static_cast<std::uint8_t>(key[1])});
   } else {
