@@ -361,17 +361,16 @@ TEST_F(AdBreakTest, SkipsTheLastTwoAdvertisements) {
 TEST_F(AdBreakTest, ComesEveryMinuteAfterTheLastOneWithThreeDifferentScreens) {
   for (double seed : {1.0, 2.0, 3.0, 4.0}) {
     SCOPED_TRACE(seed);
-    platform::VirtualDevice timer_dev;
-    platform::Console timer_con{timer_dev};
-    Plauder chat{timer_con};
+    testing::Rig<Plauder> seeded;
     struct Break {
       double start, end;
       int shown;
     };
     std::vector<Break> breaks;
     double armed = 0, key_read_at = -1;
-    timer_dev.type_at(63.0, "k");
-    const auto exit = platform::run_virtual([&] {
+    seeded.dev.type_at(63.0, "k");
+    const auto outcome = seeded.run([&](Plauder& chat) {
+      platform::Console& timer_con = chat.con;
       timer_con.seed_random(seed);
       armed = timer_con.elapsed_seconds();
       timer_con.every_seconds(60, [&chat] { ad_break(chat); });
@@ -384,7 +383,7 @@ TEST_F(AdBreakTest, ComesEveryMinuteAfterTheLastOneWithThreeDifferentScreens) {
         t = now;
       }
     });
-    ASSERT_EQ(exit.kind, platform::VirtualExit::Kind::ended);
+    ASSERT_EQ(outcome.exit.kind, platform::VirtualExit::Kind::ended);
     EXPECT_NEAR(breaks[0].start, armed + 60, 0.12);
     for (std::size_t i = 1; i < breaks.size(); ++i) {
       EXPECT_NEAR(breaks[i].start - breaks[i - 1].end, 60, 0.12) << "break " << i;

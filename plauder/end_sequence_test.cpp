@@ -130,7 +130,8 @@ void PrintTo(const ReentryCase& c, std::ostream* os) { *os << "column " << c.col
 class DotReentry : public ::testing::TestWithParam<ReentryCase> {};
 
 TEST_P(DotReentry, ComesBackBetweenColumns55And74) {
-  platform::testing::WatchedDevice dev;
+  testing::Rig<Plauder> rig;
+  platform::testing::WatchedDevice& dev = rig.dev;
   dev.set_time_limit(5);
   // The first dot of row 6 starts at column 28, the second one beyond the
   // edge at 80; the first dots of the other rows cross the screen meanwhile
@@ -140,8 +141,6 @@ TEST_P(DotReentry, ComesBackBetweenColumns55And74) {
   draws.resize(18, platform::testing::draw(80, 80));
   draws.resize(200, platform::testing::draw(GetParam().column, 20, 55));
   dev.script_random(draws);
-  platform::Console con(dev);
-  Plauder p(con);
   std::int64_t last_at_27 = -1, first_at_55 = -1;
   dev.watcher = [&](const platform::Screen& screen) {
     const auto tick = static_cast<std::int64_t>(dev.now_seconds() * 18.2 + 1e-6);
@@ -149,7 +148,7 @@ TEST_P(DotReentry, ComesBackBetweenColumns55And74) {
     if (screen.at(6, 27).ch == kDot) last_at_27 = tick;
     if (screen.at(6, 55).ch == kDot) first_at_55 = tick;
   };
-  platform::run_virtual([&] { end_sequence(p); });
+  rig.run([](Plauder& p) { end_sequence(p); });
   ASSERT_GE(last_at_27, 0);
   ASSERT_GE(first_at_55, 0) << "the dot never came back at column 55";
   EXPECT_EQ(first_at_55 - last_at_27, GetParam().steps);
