@@ -4,6 +4,7 @@
 #include "reply_groups.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -154,6 +155,14 @@ void say(Plauder& p, const Reply& reply) {
   if (reply.effect == Effect::pause) platform::pause_seconds(p.con, 1);
 }
 
+// Draws a reply with pick and shows it; true when it asks back.
+bool say_picked(Plauder& p, int& last_choice, std::span<const Reply> replies) {
+  const int r = pick(p.con, last_choice, static_cast<int>(replies.size()));
+  const Reply& reply = replies[static_cast<std::size_t>(r - 1)];
+  say(p, reply);
+  return reply.effect == Effect::ask_back;
+}
+
 }  // namespace
 
 void empty_group(Plauder& p) {
@@ -202,10 +211,7 @@ void empty_group(Plauder& p) {
 }
 
 void yes_group(Plauder& p) {
-  const int r = pick(p.con, p.replies.last.yes, static_cast<int>(kYesReplies.size()));
-  const Reply& reply = kYesReplies[static_cast<std::size_t>(r - 1)];
-  say(p, reply);
-  if (reply.effect != Effect::ask_back) return;
+  if (!say_picked(p, p.replies.last.yes, kYesReplies)) return;
 
   const bool insists = answer_begins_with(p, "JA");
   p.con.print_line();
@@ -215,10 +221,7 @@ void yes_group(Plauder& p) {
 }
 
 void no_group(Plauder& p) {
-  const int r = pick(p.con, p.replies.last.no, static_cast<int>(kNoReplies.size()));
-  const Reply& reply = kNoReplies[static_cast<std::size_t>(r - 1)];
-  say(p, reply);
-  if (reply.effect != Effect::ask_back) return;
+  if (!say_picked(p, p.replies.last.no, kNoReplies)) return;
 
   const bool insists = answer_begins_with(p, "NEIN");
   p.con.set_colour(kReplyColour);
@@ -289,13 +292,8 @@ void fallback_group(Plauder& p, const std::string& chat_line) {
       "Glaubst du das allen Ernstes?",
   };
 
-  if (chat_line.find('?') != std::string::npos) {
-    const int r = pick(p.con, p.replies.last.fallback, static_cast<int>(questions.size()));
-    say(p, questions[static_cast<std::size_t>(r - 1)]);
-    return;
-  }
-  const int r = pick(p.con, p.replies.last.fallback, static_cast<int>(statements.size()));
-  say(p, statements[static_cast<std::size_t>(r - 1)]);
+  const bool question = chat_line.find('?') != std::string::npos;
+  say_picked(p, p.replies.last.fallback, question ? std::span<const Reply>(questions) : statements);
 }
 
 }  // namespace plauder
