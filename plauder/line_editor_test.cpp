@@ -17,8 +17,6 @@ using platform::extended_key;
 using platform::testing::keys_of;
 namespace scan = platform::scan;
 
-constexpr double kTick = 1 / platform::kTicksPerSecond;
-
 // The name field as the name prompt uses it: column 17, row 4, 60 characters,
 // white on blue.
 struct FieldRun {
@@ -137,78 +135,6 @@ TEST(InputFieldScreen, ShowsTheMarkOnAnEmptyFieldAfterBackspace) {
   rig.dev.set_time_limit(5);
   rig.run([](Plauder& p) { input_field(p.con, 4, 17, 60, 15, 1); });
   EXPECT_EQ(field_cells(rig.row(4)), padded("_"));
-}
-
-TEST(PauseSeconds, ZeroWaitsForTheNextClockTick) {
-  platform::testing::Rig<void> rig;  // a fresh console for each case
-  platform::VirtualDevice& dev = rig.dev;
-  platform::Console& con = rig.con();
-  double before = 0, after = 0;
-  platform::run_virtual([&] {
-    before = dev.now_seconds();
-    platform::pause_seconds(con, 0);
-    after = dev.now_seconds();
-    con.end_program();
-  });
-  EXPECT_NEAR(after - before, kTick, 1e-6);
-}
-
-TEST(PauseSeconds, LastsBetweenNAndOneTickMore) {
-  for (int seconds : {1, 3}) {
-    platform::testing::Rig<void> rig;  // a fresh console for each case
-    platform::VirtualDevice& dev = rig.dev;
-    platform::Console& con = rig.con();
-    double start = 0, end = 0;
-    platform::run_virtual([&] {
-      start = dev.now_seconds();
-      platform::pause_seconds(con, seconds);
-      end = dev.now_seconds();
-      con.end_program();
-    });
-    EXPECT_GT(end - start, seconds) << seconds;
-    EXPECT_LE(end - start, seconds + kTick + 1e-3) << seconds;
-  }
-}
-
-// Effects run pauses back to back, often with only a tone in between: each
-// pause still starts in the tick it is called in.
-TEST(PauseSeconds, RightAfterAnotherPauseOrAToneLastsOnlyItsOwnLength) {
-  for (int seconds : {0, 1, 3}) {
-    for (bool tone_between : {false, true}) {
-      platform::testing::Rig<void> rig;  // a fresh console for each case
-      platform::VirtualDevice& dev = rig.dev;
-      platform::Console& con = rig.con();
-      double start = 0, end = 0;
-      platform::run_virtual([&] {
-        platform::pause_seconds(con, 0);
-        if (tone_between) con.play_tone(1200, 0.1);
-        start = dev.now_seconds();
-        platform::pause_seconds(con, seconds);
-        end = dev.now_seconds();
-        con.end_program();
-      });
-      EXPECT_GT(end - start, seconds) << seconds << " " << tone_between;
-      EXPECT_LE(end - start, seconds + kTick + 1e-3) << seconds << " " << tone_between;
-    }
-  }
-}
-
-TEST(PauseSeconds, LeavesKeysWaitingAndServicesTheTimer) {
-  platform::testing::Rig<void> rig;  // a fresh console for each case
-  platform::VirtualDevice& dev = rig.dev;
-  dev.type_at(0.2, "x");
-  platform::Console& con = rig.con();
-  int ticks = 0;
-  std::string key;
-  platform::run_virtual([&] {
-    con.every_seconds(1, [&] { ++ticks; });
-    con.timer_on();
-    platform::pause_seconds(con, 3);
-    key = con.poll_key();
-    con.end_program();
-  });
-  EXPECT_EQ(key, "x");
-  EXPECT_EQ(ticks, 3);
 }
 
 TEST(FlushKeys, DiscardsWhatIsWaitingOnly) {

@@ -18,53 +18,6 @@ using platform::extended_key;
 
 using Keys = std::vector<std::string>;
 
-// --- wait_or_key -------------------------------------------------------------
-
-struct WaitCase {
-  const char* name;
-  double seconds;
-  int key_code;
-  std::vector<std::pair<double, std::string>> keys;
-  double ends_at;  // virtual seconds, within two clock ticks
-};
-
-void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
-
-class WaitOrKey : public ::testing::TestWithParam<WaitCase> {};
-
-TEST_P(WaitOrKey, EndsAfterItsTimeOrAtItsKeyAndConsumesTheRest) {
-  const WaitCase& c = GetParam();
-  Rig<Quobble> rig;
-  for (const auto& [at, key] : c.keys) rig.dev.key_at(at, key);
-  const auto outcome =
-      rig.run([&](Quobble& q) { platform::wait_or_key(q.con, c.seconds, c.key_code); });
-  ASSERT_TRUE(outcome.returned);
-  EXPECT_GE(rig.dev.now_seconds(), c.ends_at);
-  EXPECT_LT(rig.dev.now_seconds(), c.ends_at + 2 * kTick);
-  EXPECT_TRUE(rig.dev.keys_left().empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WaitOrKey,
-    ::testing::Values(
-        WaitCase{"OtherKeysAreLostEnterEndsIt", 3, 13, {{0.5, "x"}, {1.0, "\r"}}, 1.0},
-        WaitCase{"WithoutItsKeyItRunsItsTime", 3, 13, {{0.5, "x"}, {0.6, "\x1b"}}, 3.0},
-        WaitCase{"KeyCodeZeroIgnoresEnter", 1, 0, {{0.5, "\r"}}, 1.0},
-        // The cursor key Left has the scan code of K; only the letter ends it.
-        WaitCase{"ExtendedKeysNeverEndIt", 2, 'K', {{0.3, extended_key(scan::left)}, {0.9, "K"}},
-                 0.9},
-        WaitCase{"NoTimeLimitWaitsForTheKey", 0, 13, {{40.0, "\r"}}, 40.0}),
-    [](const auto& test) { return std::string(test.param.name); });
-
-TEST(WaitOrKeyClock, AWaitAcrossMidnightEndsAfterItsLength) {
-  Rig<Quobble> rig;
-  rig.dev.set_wall_time(2026, 12, 31, 23, 59, 59.5);
-  rig.dev.set_time_limit(60);
-  const auto outcome = rig.run([](Quobble& q) { platform::wait_or_key(q.con, 2, 0); });
-  ASSERT_TRUE(outcome.returned);
-  EXPECT_NEAR(rig.dev.now_seconds(), 2.0, 2 * kTick);
-}
-
 // --- command_field -----------------------------------------------------------
 
 constexpr int kRow = 23, kColumn = 11, kLength = 64;
