@@ -134,8 +134,7 @@ void show_sign(platform::Console& con) {
 
 }  // namespace
 
-void show_logo(Quobble& q) {
-  platform::Console& con = q.con;
+void show_logo(platform::Console& con) {
   const LogoRows rows = fill_logo();
   con.set_colour(colour::yellow, colour::black);
   for (int pass : {colour::dark_grey, colour::light_grey, colour::white, colour::brown})

@@ -3,6 +3,8 @@
 // driver messages.
 #pragma once
 
+#include "console.h"
+
 namespace quobble {
 
 struct Quobble;
@@ -10,7 +12,7 @@ struct Quobble;
 // The QUOBBLE-DOS logo fading in, the shine sweep, the marquee in and out
 // with rising tones (Enter cuts the blinking SIMULATION short) and the fade
 // out.
-void show_logo(Quobble& q);
+void show_logo(platform::Console& con);
 
 // The BIOS screen with its RAM count (Esc cuts it short), the wipe, the
 // configuration table and the driver messages. Leaves area_row at 23, below

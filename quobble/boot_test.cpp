@@ -53,8 +53,8 @@ struct Boot {
     const auto outcome = rig.run([](Quobble& q) {
       q.con.set_colour(platform::keep, colour::blue);
       q.con.clear_screen();
-      draw_window(q, "Quobble-DOS", colour::black);
-      show_logo(q);
+      draw_window(q.con, "Quobble-DOS", colour::black);
+      show_logo(q.con);
       show_bios_screen(q);
     });
     EXPECT_TRUE(outcome.returned);
@@ -162,7 +162,7 @@ double bios_screen_seconds(double seconds) {
   rig.dev.set_wall_time(2026, 12, 31, 23, 59, seconds);
   rig.dev.set_time_limit(60);
   const auto outcome = rig.run([](Quobble& q) {
-    draw_window(q, "Quobble-DOS", colour::black);
+    draw_window(q.con, "Quobble-DOS", colour::black);
     show_bios_screen(q);
   });
   return outcome.returned ? rig.dev.now_seconds() : 0;

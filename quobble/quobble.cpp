@@ -14,8 +14,8 @@ void main_sequence(Quobble& q) {
   // Rows 1-24 turn blue around the black window; row 25 keeps what was there.
   console.set_colour(platform::keep, platform::colour::blue);
   console.clear_screen();
-  draw_window(q, "Quobble-DOS", platform::colour::black);
-  show_logo(q);
+  draw_window(q.con, "Quobble-DOS", platform::colour::black);
+  show_logo(q.con);
   show_bios_screen(q);
   run_prompt(q);
   // The window is rows 1-25 now: the whole screen turns black.

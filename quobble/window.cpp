@@ -27,8 +27,7 @@ std::string& line_of(Quobble& q, int row) {
 
 }  // namespace
 
-void draw_window(Quobble& q, std::string_view title, int background) {
-  platform::Console& con = q.con;
+void draw_window(platform::Console& con, std::string_view title, int background) {
   con.set_text_window(1, platform::kRows);
   const auto n = static_cast<int>(platform::text_length(title));
   con.set_colour(colour::light_cyan, background);

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "console.h"
+
 namespace quobble {
 
 struct Quobble;
@@ -12,7 +14,7 @@ struct Quobble;
 // with `title` (0-66 characters) in white centred in the top edge, and blanks
 // the inside. Leaves the colour at 11 on `background` and the text window at
 // rows 1-25.
-void draw_window(Quobble& q, std::string_view title, int background);
+void draw_window(platform::Console& con, std::string_view title, int background);
 
 // Writes `text` on the area's next row in the current colour and moves on;
 // once the bottom row is written the area scrolls up one row.

@@ -35,7 +35,7 @@ TEST_P(Frame, TopEdgeIsSeventyCellsWithTheTitleCentred) {
   Rig<Quobble> rig;
   rig.con().set_colour(colour::light_grey, colour::blue);
   rig.con().clear_screen();
-  draw_window(rig.program(), c.title, c.background);
+  draw_window(rig.con(), c.title, c.background);
   platform::Console& con = rig.con();
 
   EXPECT_EQ(rig.cells(2, 6, 70), c.top_edge);
@@ -86,7 +86,7 @@ std::string padded(const std::string& text) { return text + std::string(68 - tex
 TEST(Area, ScrollsOnceItsBottomRowIsWrittenAndLeavesTheFrameAlone) {
   Rig<Quobble> rig;
   Quobble& q = rig.program();
-  draw_window(q, "Quobble-DOS", 0);
+  draw_window(q.con, "Quobble-DOS", 0);
   area_clear(q);
   const std::string top = rig.row(2), bottom = rig.row(24);
 
@@ -120,7 +120,7 @@ TEST(Area, ScrolledRowsTakeTheCurrentColourAndKeepUmlautsInPlace) {
   Rig<Quobble> rig;
   Quobble& q = rig.program();
   platform::Console& con = rig.con();
-  draw_window(q, "Quobble-DOS", 0);
+  draw_window(q.con, "Quobble-DOS", 0);
   area_clear(q);
   con.set_colour(colour::light_grey, colour::black);
   area_print(q, "a");
@@ -140,7 +140,7 @@ TEST(Area, ClearBlanksEveryRowAndStartsAgainAtTheTop) {
   Rig<Quobble> rig;
   Quobble& q = rig.program();
   platform::Console& con = rig.con();
-  draw_window(q, "Quobble-DOS", 0);
+  draw_window(q.con, "Quobble-DOS", 0);
   area_clear(q);
   print_numbered(q, 30);
   con.set_colour(colour::yellow);
