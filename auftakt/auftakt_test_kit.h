@@ -82,9 +82,9 @@ inline GagRun run_in_box(Rig<Auftakt>& rig, Gag gag, const std::vector<TimedKey>
 // The same random() value for every draw of a run, star re-entries included.
 inline std::vector<double> always(double draw) { return std::vector<double>(200000, draw); }
 
-// What a part of a row showed: each content that stayed for two presented
-// frames in a row (frames in the middle of a redraw are skipped), with the
-// attribute of one of its cells and the virtual time it first showed.
+// What a part of a row showed: each content of a presented frame that
+// differs from the one before, with the attribute of one of its cells and the
+// virtual time it showed.
 struct Sighting {
   std::string text;
   int attr;
@@ -94,17 +94,14 @@ struct Sighting {
 
 inline void watch_row(Rig<Auftakt>& rig, std::vector<Sighting>& sightings, int row, int column,
                       int count, int attr_column) {
-  rig.dev.watcher = [&rig, &sightings, row, column, count, attr_column,
-                     previous = std::string(), since = 0.0](const platform::Screen& screen) mutable {
+  rig.dev.watcher = [&rig, &sightings, row, column, count,
+                     attr_column](const platform::Screen& screen) {
     const std::string text = platform::testing::frame_text(screen, row, column, count);
-    if (text != previous) {
-      previous = text;
-      since = rig.dev.now_seconds();
-    } else if (sightings.empty() || sightings.back().text != text) {
-      std::vector<int> attrs;
-      for (int c = column; c < column + count; ++c) attrs.push_back(screen.at(row, c).attr);
-      sightings.push_back({text, screen.at(row, attr_column).attr, since, std::move(attrs)});
-    }
+    if (!sightings.empty() && sightings.back().text == text) return;
+    std::vector<int> attrs;
+    for (int c = column; c < column + count; ++c) attrs.push_back(screen.at(row, c).attr);
+    sightings.push_back({text, screen.at(row, attr_column).attr, rig.dev.now_seconds(),
+                         std::move(attrs)});
   };
 }
 

@@ -191,6 +191,27 @@ TEST(StarWait, KeepsAStrideOfTwentyFramesASecond) {
   }
 }
 
+// An animation step reaches the screen whole: each frame of 100 stars over
+// the box is shown once, at the wait that begins the next frame, never in
+// the middle of the moves (which take a few milliseconds of write time).
+TEST(StarFrame, EachStepIsShownOnceAndWhole) {
+  for (const bool keys_allowed : {false, true}) {
+    Rig<Auftakt> rig;
+    Auftakt& a = rig.program();
+    create_stars(a);
+    fill_sky(rig.con());
+    draw_box_frame(rig.con());
+    star_frame(a, keys_allowed);  // the first frame: its slot starts here
+    int presents = 0;
+    rig.dev.watcher = [&](const platform::Screen&) { ++presents; };
+    constexpr int kSteps = 40;
+    const double start = rig.dev.now_seconds();
+    for (int step = 0; step < kSteps; ++step) star_frame(a, keys_allowed);
+    EXPECT_EQ(presents, kSteps) << keys_allowed;
+    EXPECT_NEAR(rig.dev.now_seconds() - start, kSteps * 0.05, 0.01) << keys_allowed;
+  }
+}
+
 // Each frame stays up for its whole slot, also the first one after the gag
 // has spent a while without frames (here: waiting for a key).
 TEST(StarWait, EveryFrameIsShownForItsSlot) {

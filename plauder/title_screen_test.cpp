@@ -251,6 +251,33 @@ TEST_P(TitleAnimationPace, MakesOnePassPerClockTick) {
   EXPECT_NEAR(passes, 4 * 18.2, 2);
 }
 
+// Each pass of the animation reaches the screen once and whole: every frame
+// shown after the logo is built shows a new pass with all block letters in
+// step (the box letters too where they cycle), never a pass half recoloured.
+TEST_P(TitleAnimationPace, ShowsEachPassOnceAndWhole) {
+  platform::testing::WatchedDevice dev;
+  dev.script_random({platform::testing::draw(GetParam(), 3), platform::testing::draw(9, 40)});
+  dev.set_time_limit(5);
+  platform::Console con(dev);
+  Plauder p(con);
+  const auto& letters = title_art::block_letters();
+  int presents = 0, last_colour = -1;
+  dev.watcher = [&](const platform::Screen& screen) {
+    if (dev.now_seconds() < 1) return;
+    ++presents;
+    const int colour = foreground(screen, letters[0].first_row, letters[0].column);
+    // The counters step together: every letter is one step ahead of the
+    // last pass shown.
+    if (last_colour >= 0) {
+      EXPECT_EQ(colour, last_colour % 15 + 1) << dev.now_seconds();
+    }
+    last_colour = colour;
+    expect_counters_in_step(screen, GetParam() != 1);
+  };
+  platform::run_virtual([&] { show_title_screen(p); });
+  EXPECT_NEAR(presents, 4 * 18.2, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, TitleAnimationPace, ::testing::Values(1, 2, 3));
 
 TEST_F(TitleScreen, KeysBeforeTheAnimationDoNotEndIt) {

@@ -71,7 +71,7 @@ Console::Console(Device& device) : device_(device) {
   device_.inherited(screen_, keys_);
   screen_.palette = kDefaultPalette;
   hidden_ = screen_;
-  paced_until_us_ = device_.now_us();
+  paced_until_us_ = waited_us_ = device_.now_us();
 }
 
 Console::~Console() = default;
@@ -136,7 +136,16 @@ void Console::charge_write(std::int64_t cells) {
   note_activity();
   const std::int64_t now = device_.now_us();
   paced_until_us_ = std::max(now, paced_until_us_) + kWriteCallCostUs + kWriteCellCostUs * cells;
-  if (paced_until_us_ - now > kPacingSlackUs) device_.idle_until(paced_until_us_, false, screen_);
+  if (paced_until_us_ - now <= kPacingSlackUs) return;
+  // The picture is usually half drawn here: the clock runs on and nothing is
+  // shown, so that an animation step shows whole at the wait that ends it.
+  // Only a drawing that goes on for longer than a frame without any wait of
+  // its own is shown as it goes, a frame at a time.
+  if (now - waited_us_ < kFrameIntervalUs) {
+    device_.pace_until(paced_until_us_);
+  } else {
+    idle_until(paced_until_us_, false);
+  }
 }
 
 void Console::set_text_mode() {
@@ -256,13 +265,18 @@ void Console::reset_palette() {
 
 // --- Clock and random -----------------------------------------------------
 
+void Console::idle_until(std::int64_t deadline_us, bool wake_on_key) {
+  device_.idle_until(deadline_us, wake_on_key, screen_);
+  waited_us_ = device_.now_us();
+}
+
 std::int64_t Console::current_tick() { return tick_of(device_.now_us()); }
 
 void Console::idle_until_next_tick(std::int64_t tick) {
   // Keys that have arrived move to the queue first, so that only a new key
   // cuts the sleep short.
   collect_keys();
-  device_.idle_until(tick_start_us(tick + 1), true, screen_);
+  idle_until(tick_start_us(tick + 1), true);
 }
 
 // A clock reading is a dispatch point. A loop that keeps reading the same
@@ -323,7 +337,7 @@ void Console::wait_frame(double seconds) {
   // A frame that ran late starts the next slot where it is, without making
   // up for the lost time with frames in a rush.
   if (slot < now) slot = now;
-  device_.idle_until(slot, false, screen_);
+  idle_until(slot, false);
   frame_slot_us_ = slot;
   // A loop paced by frames is not a busy loop: the polls of its next frame
   // count afresh, even when a frame drew nothing at all.

@@ -76,7 +76,7 @@ std::optional<std::string> Console::take_key() {
 std::string Console::take_key_blocking() {
   for (;;) {
     if (std::optional<std::string> key = take_key()) return *key;
-    device_.idle_until(kForever, true, screen_);
+    idle_until(kForever, true);
   }
 }
 

@@ -547,8 +547,26 @@ TEST_F(ConsoleTest, WritesArePaced) {
   // A whole screen of single cells, more than an animation redraws in one
   // pass, fits in one clock tick ...
   EXPECT_LT(cost, 1 / 18.2);
-  // ... and is shown as it goes.
-  EXPECT_GT(dev.frames(), 10);
+  // ... and, drawn without a wait for longer than a frame, is shown as it
+  // goes, a frame each 1/60 s.
+  EXPECT_NEAR(dev.frames(), cost * 60, 1);
+}
+
+// What is drawn between two waits shows at the second one, whole: a short
+// drawing is not shown halfway, however long ago the last frame went out.
+TEST_F(ConsoleTest, ShowsAShortDrawingOnlyAtTheNextWait) {
+  con.wait_frame(0.5);
+  con.wait_frame(0.5);
+  const int before = dev.frames();
+  for (int r = 5; r <= 7; ++r)
+    for (int c = 1; c <= 80; ++c) {
+      con.locate(r, c);
+      con.print_text("▒");
+    }
+  EXPECT_GT(dev.now_seconds(), 0.5 + 0.004);  // the writes took their time
+  EXPECT_EQ(dev.frames(), before);
+  con.wait_frame(0.5);
+  EXPECT_EQ(dev.frames(), before + 1);
 }
 
 TEST_F(ConsoleTest, WaitFrameKeepsASteadyRateWhateverTheFramesCost) {

@@ -77,7 +77,7 @@ void Console::drop_played_tones() {
 }
 
 void Console::wait_for_tones_until(std::int64_t deadline_us) {
-  while (device_.now_us() < deadline_us) device_.idle_until(deadline_us, false, screen_);
+  while (device_.now_us() < deadline_us) idle_until(deadline_us, false);
   drop_played_tones();
 }
 

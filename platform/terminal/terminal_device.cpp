@@ -652,14 +652,16 @@ void TerminalDevice::idle_until(std::int64_t deadline_us, bool wake_on_key,
   bool blinking = has_blinking_cells(screen);
   for (;;) {
     std::int64_t now = now_us();
-    // A wait for a key or a tick, or a long one, shows the screen at once;
-    // the short waits of the write pacing show it only once a frame is due,
-    // so a burst of writes costs a few frames, not one each.
-    const bool frame_due = now - last_frame_us_ >= kFrameIntervalUs;
-    if (wake_on_key || frame_due || deadline_us - now >= kFrameIntervalUs) present(screen);
+    // A wait for a key, or a long one, shows the screen at once. Short waits
+    // in a row (a sweep of short tones) show it once a frame is due, so they
+    // cost at most a frame each 1/60 s; the wait wakes for that frame.
+    const std::int64_t next_frame_us = last_frame_us_ + kFrameIntervalUs;
+    const bool show_now = wake_on_key || now >= next_frame_us || deadline_us - now >= kFrameIntervalUs;
+    if (show_now) present(screen);
     now = now_us();
     if (now >= deadline_us || (wake_on_key && !decoded_.empty())) return;
     std::int64_t wake_at = std::min(deadline_us, decoder_.deadline_us());
+    if (!show_now) wake_at = std::min(wake_at, next_frame_us);
     if (blinking && size_ok_) {
       wake_at = std::min(wake_at, (now / kBlinkPhaseUs + 1) * kBlinkPhaseUs);  // next phase
     }
@@ -669,6 +671,15 @@ void TerminalDevice::idle_until(std::int64_t deadline_us, bool wake_on_key,
       present(screen);
       return;
     }
+  }
+}
+
+void TerminalDevice::pace_until(std::int64_t deadline_us) {
+  // On the monotonic clock, which runs on while the program is held.
+  const std::int64_t target = deadline_us + held_us_;
+  const timespec until{static_cast<time_t>(target / 1'000'000),
+                       static_cast<long>(target % 1'000'000 * 1000)};
+  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
   }
 }
 

@@ -42,6 +42,7 @@ class TerminalDevice : public Device {
   void collect_keys(KeyQueue& keys) override;
   void present(const Screen& screen) override;
   void idle_until(std::int64_t deadline_us, bool wake_on_key, const Screen& screen) override;
+  void pace_until(std::int64_t deadline_us) override;
   ToneSink& sound() override;
   bool inherited(Screen& screen, KeyQueue& keys) override;
   [[noreturn]] void start_program(std::string_view name, const Screen& screen,
@@ -91,10 +92,9 @@ class TerminalDevice : public Device {
   bool size_ok_ = true;
   bool small_message_shown_ = false;
   bool bell_pending_ = false;
-  // When the last frame went out; frames follow at most kFrameIntervalUs
-  // apart while the program only paces its writes.
+  // When the last frame went out; short waits in a row show frames at most
+  // kFrameIntervalUs apart.
   std::int64_t last_frame_us_ = 0;
-  static constexpr std::int64_t kFrameIntervalUs = 1'000'000 / 60;
   bool restored_ = false;
   bool has_inherited_ = false;
   Screen inherited_screen_;

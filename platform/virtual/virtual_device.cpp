@@ -93,6 +93,7 @@ struct VirtualDevice::State {
   RecordingSink sink{now_us};
   std::int64_t wake_lateness_us = 0;
   int frames = 0;
+  std::vector<std::int64_t> wake_ups_us;
   Screen last_screen;
   KeyQueue keys_left;
 };
@@ -147,6 +148,14 @@ int VirtualDevice::beeps() const { return state_->sink.beeps_; }
 
 int VirtualDevice::frames() const { return state_->frames; }
 
+const std::vector<std::int64_t>& VirtualDevice::wake_ups_us() const { return state_->wake_ups_us; }
+
+int VirtualDevice::wake_ups_between(double from, double to) const {
+  int count = 0;
+  for (std::int64_t at : state_->wake_ups_us) count += at > to_us(from) && at < to_us(to) ? 1 : 0;
+  return count;
+}
+
 const Screen& VirtualDevice::last_screen() const { return state_->last_screen; }
 
 const KeyQueue& VirtualDevice::keys_left() const { return state_->keys_left; }
@@ -189,7 +198,23 @@ void VirtualDevice::idle_until(std::int64_t deadline_us, bool wake_on_key, const
   // A wait that ends by time ends late on a slow machine; a key still wakes
   // it when the key arrives.
   if (target == deadline_us) target += s.wake_lateness_us;
-  s.now_us = std::max(s.now_us, target);
+  sleep_until(target);
+}
+
+void VirtualDevice::pace_until(std::int64_t deadline_us) {
+  State& s = *state_;
+  if (deadline_us > s.time_limit_us) {
+    s.now_us = std::max(s.now_us, s.time_limit_us);
+    throw VirtualExit{VirtualExit::Kind::time_limit, {}};
+  }
+  sleep_until(deadline_us + s.wake_lateness_us);
+}
+
+void VirtualDevice::sleep_until(std::int64_t target_us) {
+  State& s = *state_;
+  if (target_us <= s.now_us) return;  // nothing to sleep: no wake-up either
+  s.now_us = target_us;
+  s.wake_ups_us.push_back(target_us);
 }
 
 std::optional<double> VirtualDevice::scripted_random() {

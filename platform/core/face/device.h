@@ -36,6 +36,9 @@ inline constexpr std::size_t kMaxWaitingKeys = 8192;
 // Sentinel deadline for idle_until: no deadline, wait for a key.
 inline constexpr std::int64_t kForever = INT64_MAX;
 
+// Frames follow each other at most this often (60 a second).
+inline constexpr std::int64_t kFrameIntervalUs = 1'000'000 / 60;
+
 class Device {
  public:
   virtual ~Device() = default;
@@ -50,10 +53,18 @@ class Device {
   // Shows `screen` (only what changed goes out).
   virtual void present(const Screen& screen) = 0;
 
-  // Waits until now_us() >= deadline_us, or, when wake_on_key, until a key
-  // has arrived (collect_keys will then find it), whichever comes first. Shows
-  // `screen` first and keeps it shown (blinking) while it waits.
+  // The program waits for time or for a key (a frame wait, a pause, a key
+  // wait, the sleep of a clock loop): waits until now_us() >= deadline_us,
+  // or, when wake_on_key, until a key has arrived (collect_keys will then
+  // find it), whichever comes first. Only here is `screen` shown: at once, or, while frames would follow closer than
+  // kFrameIntervalUs, as soon as the next frame is due within the wait; it
+  // stays shown (blinking) while the device waits.
   virtual void idle_until(std::int64_t deadline_us, bool wake_on_key, const Screen& screen) = 0;
+
+  // Lets the clock run on until now_us() >= deadline_us: the time a burst of
+  // writes costs. The program is in the middle of drawing, so nothing is
+  // shown, and no key ends the wait.
+  virtual void pace_until(std::int64_t deadline_us) = 0;
 
   // A scripted random draw in [0, 1), or nothing (the console's own seeded
   // generator then draws).

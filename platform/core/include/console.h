@@ -70,8 +70,10 @@ std::uint8_t key_code(std::string_view key);
 inline constexpr double kTicksPerSecond = 18.2;
 
 // Pacing of writes: every print, clear or scroll costs this much clock time.
-// It keeps a drawing that has no waits of its own on screen as it goes and
-// lets the clock move on under it, but it is small enough that drawing runs
+// It lets the clock move on under a drawing, and shows a drawing that goes on
+// for longer than a frame without waits of its own as it goes (what is drawn
+// between two waits shows at the second one otherwise), but it is small
+// enough that drawing runs
 // without noticeable waits: one pass of the title screen's colour animation
 // (about 150 prints, 1300 cells) takes a fraction of a clock tick, and the
 // thousands of prints of an advertisement break a fraction of a second.
@@ -237,8 +239,10 @@ class Console {
   bool due_ = false;
   bool in_handler_ = false;
 
-  // Pacing of writes.
+  // Pacing of writes, and when the program last waited for time or a key
+  // (what it drew since then is not shown yet).
   std::int64_t paced_until_us_ = 0;
+  std::int64_t waited_us_ = 0;
 
   // Idling of busy loops: the tick of the last clock reading, and whether
   // anything was written or a key taken since that reading / the last poll.
@@ -265,6 +269,10 @@ class Console {
   void put_cell(int row, int column, std::uint8_t ch, std::uint8_t attr);
   void write_codes(std::string_view cp437);
   void charge_write(std::int64_t cells);
+
+  // Every wait for time or a key goes through here: the device shows the
+  // screen while it waits (console.cpp).
+  void idle_until(std::int64_t deadline_us, bool wake_on_key);
 
   // Clock and timer (console.cpp).
   std::int64_t current_tick();

@@ -71,6 +71,12 @@ class VirtualDevice : public Device {
   int beeps() const;
   // Every frame the console presented, counted.
   int frames() const;
+  // The virtual times at which the program woke from a wait that slept
+  // (a wait for time or a key, or the pacing of writes), in order: each is
+  // a wake-up of the process on a real machine.
+  const std::vector<std::int64_t>& wake_ups_us() const;
+  // How many of them fell after `from` seconds and before `to` seconds.
+  int wake_ups_between(double from, double to) const;
   // What the program handed on when it started the next one (or, for
   // end_program, the screen it left).
   const Screen& last_screen() const;
@@ -82,6 +88,7 @@ class VirtualDevice : public Device {
   void collect_keys(KeyQueue& keys) override;
   void present(const Screen& screen) override;
   void idle_until(std::int64_t deadline_us, bool wake_on_key, const Screen& screen) override;
+  void pace_until(std::int64_t deadline_us) override;
   std::optional<double> scripted_random() override;
   ToneSink& sound() override;
   bool inherited(Screen& screen, KeyQueue& keys) override;
@@ -90,6 +97,8 @@ class VirtualDevice : public Device {
   [[noreturn]] void end_program(const Screen& screen, const KeyQueue& keys) override;
 
  private:
+  // Moves the clock on to `target_us` (if that lies ahead): one wake-up.
+  void sleep_until(std::int64_t target_us);
   struct State;
   std::shared_ptr<State> state_;
 };
