@@ -115,13 +115,26 @@ TEST(InputFieldScreen, CursorMarkFollowsTheTextAndLeavesAFullField) {
   rig.dev.type_at(0.5, k60.substr(0, 59));
   rig.dev.set_time_limit(5);
   const auto outcome = rig.run([](Plauder& p) { input_field(p.con, 4, 17, 60, 15, 1); });
-  EXPECT_EQ(outcome.exit.kind, platform::VirtualExit::Kind::time_limit);
+  EXPECT_EQ(outcome.exit.kind, platform::VirtualExit::Kind::keys_exhausted);
   EXPECT_EQ(field_cells(rig.row(4)), padded(k60.substr(0, 59) + "_"));
   EXPECT_EQ(rig.con().attr_at(4, 76), 0x1F);
 
   // The sixtieth character takes the mark's place and no mark follows.
   const FieldRun full = run_field(concat({keys_of(k60), {"\r"}}));
   EXPECT_EQ(field_cells(full.row), padded(k60));
+}
+
+// The name field waits for its keys without waking in between.
+TEST(InputFieldScreen, SleepsUntilEachKey) {
+  testing::Rig<Plauder> rig;
+  rig.dev.type_at(5, "Al");
+  rig.dev.type_at(9, "\r");
+  std::string text;
+  rig.run([&](Plauder& p) { text = input_field(p.con, 4, 17, 60, 15, 1); });
+  EXPECT_EQ(text, "Al");
+  EXPECT_NEAR(rig.dev.now_seconds(), 9, 0.01);
+  EXPECT_EQ(rig.dev.wake_ups_between(0, 5), 0);
+  EXPECT_EQ(rig.dev.wake_ups_between(5.01, 9), 0);
 }
 
 TEST(InputFieldScreen, KeysTypedBeforeTheFieldAreThrownAway) {

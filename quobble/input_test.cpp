@@ -98,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                   keys_of(k64) + Keys{kHome, "X"}, k64}),
     [](const auto& test) { return std::string(test.param.name); });
 
-// The field while it is being edited: the run stops at the time limit with
-// the field still reading keys.
+// The field while it is being edited: the run stops when no key is left,
+// with the field still waiting for one.
 struct Editing {
   Rig<Quobble> rig;
   explicit Editing(const std::vector<std::string>& keys) {
@@ -109,7 +109,7 @@ struct Editing {
       command_field(q.con, kRow, kColumn, kLength, colour::light_grey, colour::black,
                     kCommandCharacters);
     });
-    EXPECT_EQ(outcome.exit.kind, VirtualExit::Kind::time_limit);
+    EXPECT_EQ(outcome.exit.kind, VirtualExit::Kind::keys_exhausted);
   }
   // Columns of the field shown inverse (the cursor).
   std::vector<int> inverse_columns() {

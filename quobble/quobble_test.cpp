@@ -35,6 +35,24 @@ TEST(MainSequence, QuobbleAtThePromptStartsTheGagProgramOverTheBootScreen) {
   EXPECT_EQ(platform::testing::frame_text(left, 22, 7, 11), "C:\\>quobble");
 }
 
+// Waiting at the prompt costs nothing: from the moment it shows until the
+// first key the program never wakes.
+TEST(MainSequence, ThePromptSleepsUntilTheFirstKey) {
+  Rig<Quobble> rig;
+  rig.dev.type_at(60, "quobble\r");
+  double prompt_at = -1;
+  rig.dev.watcher = [&](const platform::Screen& screen) {
+    for (int row = 1; row <= platform::kRows && prompt_at < 0; ++row) {
+      if (platform::testing::frame_text(screen, row, 7, 4) == "C:\\>") prompt_at = rig.dev.now_seconds();
+    }
+  };
+  EXPECT_EQ(rig.run([](Quobble& q) { main_sequence(q); }).exit.kind, VirtualExit::Kind::started);
+  ASSERT_GT(prompt_at, 0);
+  ASSERT_LT(prompt_at, 59);
+  EXPECT_EQ(rig.dev.wake_ups_between(prompt_at + 0.5, 60), 0);
+  EXPECT_GT(rig.dev.wake_ups_between(0, prompt_at), 0);  // the boot does wake
+}
+
 TEST(MainSequence, ExitTurnsTheWholeScreenBlackAndEnds) {
   Rig<Quobble> rig;
   rig.dev.inherit_screen(earlier_screen());

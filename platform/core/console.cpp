@@ -299,6 +299,7 @@ std::int64_t Console::read_clock() {
   }
   last_reading_tick_ = tick;
   active_since_reading_ = false;
+  clock_read_since_poll_ = true;
   return tick;
 }
 
@@ -311,6 +312,7 @@ double Console::seconds_since_midnight() {
 }
 
 std::string Console::date_text() {
+  clock_read_since_poll_ = true;
   const WallTime now = device_.wall_time();
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", now.month, now.day, now.year);
@@ -318,6 +320,7 @@ std::string Console::date_text() {
 }
 
 std::string Console::time_text() {
+  clock_read_since_poll_ = true;
   const WallTime now = device_.wall_time();
   // Rounded to the nearest second; the last half second of the day stays
   // 23:59:59 rather than showing 24:00:00.
@@ -376,6 +379,13 @@ void Console::advance_timer(std::int64_t tick) {
   } else {
     remembered_tick_ = true;
   }
+}
+
+std::int64_t Console::next_handler_us() const {
+  if (timer_state_ != TimerState::on || in_handler_ || interval_ticks_ <= 0) return kForever;
+  // Already due: it runs at the next dispatch point, so no wait at all.
+  if (due_) return 0;
+  return tick_start_us(next_expiry_tick_);
 }
 
 void Console::dispatch_timer() {

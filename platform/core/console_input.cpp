@@ -83,17 +83,23 @@ std::string Console::take_key_blocking() {
 std::string Console::poll_key() {
   dispatch_timer();
   if (std::optional<std::string> key = take_key()) return *key;
-  // A polling loop with nothing new to see sleeps until the next tick or key;
-  // one that draws as it polls runs at the pace of its writes, even where
-  // some of its items draw nothing.
+  // A polling loop with nothing new to see sleeps: one that reads the clock
+  // until the next tick or key, one that only polls keys until a key comes
+  // or the timer's handler falls due, since nothing else can change what it
+  // sees. One that draws as it polls runs at the pace of its writes, even
+  // where some of its items draw nothing.
   if (active_since_poll_) {
     idle_polls_ = 0;
   } else if (idle_polls_ < kIdlePollsBeforeSleep) {
     ++idle_polls_;
-  } else {
+  } else if (clock_read_since_poll_) {
     idle_until_next_tick(current_tick());
+  } else {
+    collect_keys();
+    idle_until(next_handler_us(), true);
   }
   active_since_poll_ = false;
+  clock_read_since_poll_ = false;
   return {};
 }
 

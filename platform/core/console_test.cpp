@@ -252,23 +252,54 @@ TEST_F(ConsoleTest, PollKeyGivesEachKeyInItsForm) {
   for (const std::string& key : expected) EXPECT_EQ(con.poll_key(), key);
 }
 
-TEST_F(ConsoleTest, ALoopThatOnlyPollsSleepsToTheNextTickOrKey) {
+// A loop that polls and reads the clock sleeps to the next tick (the clock
+// is what it waits for); a key cuts the sleep short.
+TEST_F(ConsoleTest, ALoopThatPollsAndReadsTheClockSleepsToTheNextTickOrKey) {
   con.print_text("*");
   int polls = 0;
-  while (dev.now_seconds() < 2) {
+  while (con.elapsed_seconds() < 2) {
     EXPECT_EQ(con.poll_key(), "");
     ++polls;
   }
   // A short run of polls, then one poll a tick.
   EXPECT_LE(polls, kIdlePollsBeforeSleep + 2 * 18.2 + 2);
   EXPECT_LE(dev.now_seconds(), 2 + 1 / 18.2 + 1e-6);
-  // A key cuts the sleep short.
+  EXPECT_LE(dev.wake_ups_between(0, 2), 2 * 18.2 + 2);
   dev.type_at(2.5, "k");
+  std::string key;
+  while ((key = con.poll_key()).empty()) con.elapsed_seconds();
+  EXPECT_EQ(key, "k");
+  EXPECT_NEAR(dev.now_seconds(), 2.5, 1e-9);
+}
+
+// A loop that only polls keys sees nothing change but keys and the timer's
+// handler: it sleeps until a key comes or the handler falls due, with no
+// wake-up in between.
+TEST_F(ConsoleTest, ALoopThatOnlyPollsKeysSleepsUntilAKeyOrTheHandler) {
+  std::vector<double> handled;
+  con.every_seconds(2, [&] { handled.push_back(dev.now_seconds()); });
+  con.timer_on();
+  dev.type_at(7, "k");
+  con.print_text("*");
   std::string key;
   while ((key = con.poll_key()).empty()) {
   }
   EXPECT_EQ(key, "k");
-  EXPECT_NEAR(dev.now_seconds(), 2.5, 1e-9);
+  EXPECT_NEAR(dev.now_seconds(), 7, 1e-9);
+  // The handler ran at each expiry (every 36 + 0 ticks: 1.978 s).
+  ASSERT_EQ(handled.size(), 3u);
+  const double interval = 36 / 18.2;
+  for (std::size_t i = 0; i < handled.size(); ++i)
+    EXPECT_NEAR(handled[i], interval * static_cast<double>(i + 1), 1e-6) << i;
+  // Woken only by the handler's expiries and the key.
+  EXPECT_EQ(dev.wake_ups_between(0, 7.001), 4);
+  // With the timer off a loop that only polls waits for good.
+  con.timer_off();
+  EXPECT_EQ(run_virtual([&] {
+              for (;;) con.poll_key();
+            }).kind,
+            VirtualExit::Kind::keys_exhausted);
+  EXPECT_NEAR(dev.now_seconds(), 7, 1e-9);
 }
 
 // A loop that polls after each of 100 items, as the star field does, where

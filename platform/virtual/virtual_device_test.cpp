@@ -46,11 +46,26 @@ TEST(VirtualDevice, RunsEndTheWayTheProgramEnds) {
     VirtualDevice dev;
     dev.set_time_limit(90);
     Console con(dev);
+    // A loop that waits for the clock runs into the limit; one that only
+    // polls keys waits for a key that never comes.
     const VirtualExit exit = run_virtual([&] {
-      for (;;) con.poll_key();
+      for (;;) {
+        con.poll_key();
+        con.elapsed_seconds();
+      }
     });
     EXPECT_EQ(exit.kind, VirtualExit::Kind::time_limit);
     EXPECT_DOUBLE_EQ(dev.now_seconds(), 90.0);
+  }
+  {
+    VirtualDevice dev;
+    dev.set_time_limit(90);
+    Console con(dev);
+    EXPECT_EQ(run_virtual([&] {
+                for (;;) con.poll_key();
+              }).kind,
+              VirtualExit::Kind::keys_exhausted);
+    EXPECT_DOUBLE_EQ(dev.now_seconds(), 0.0);
   }
   {
     VirtualDevice dev;

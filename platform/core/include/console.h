@@ -81,8 +81,7 @@ inline constexpr double kTicksPerSecond = 18.2;
 inline constexpr std::int64_t kWriteCallCostUs = 20;
 inline constexpr std::int64_t kWriteCellCostUs = 2;
 
-// A polling loop with nothing new to show sleeps until the next clock tick or
-// key. A loop that polls after every item of a long list (the star field's
+// A polling loop with nothing new to show sleeps (see poll_key). A loop that polls after every item of a long list (the star field's
 // 100 stars) polls many times in a row after items that drew nothing; it is
 // taken for a loop that only polls once this many polls in a row found no key
 // with nothing drawn in between, more than any list of the programs has items.
@@ -108,7 +107,8 @@ void pause_seconds(Console& console, double seconds);
 // consumed; extended keys never end the wait.
 bool wait_or_key(Console& console, double seconds, int key_code);
 // The next key in poll_key's form, polling until one comes: every poll is a
-// dispatch point, and the console idles between ticks while nothing comes.
+// dispatch point, and the console sleeps until a key comes or the timer's
+// handler falls due.
 std::string next_key(Console& console);
 // wait_key for a whole key, in poll_key's form: an extended key's scan code,
 // which wait_key hands out separately, is read with it, so that it cannot
@@ -148,8 +148,9 @@ class Console {
 
   // --- Keyboard -----------------------------------------------------------
   // "" when no key is waiting. Polls that keep finding nothing, with nothing
-  // drawn in between, sleep until the next clock tick or key (see
-  // kIdlePollsBeforeSleep), so a loop that only polls costs next to nothing.
+  // drawn in between (see kIdlePollsBeforeSleep), sleep: until the next clock
+  // tick or key when the loop reads the clock, else until a key comes or the
+  // timer's handler falls due. A loop that only polls costs nothing.
   std::string poll_key();
   // One character; an extended key gives NUL, then its scan code.
   // wait_key, read_line and read_field are blocking reads: a timer expiry
@@ -252,6 +253,7 @@ class Console {
   static constexpr int kRepeatedReadingsBeforeSleep = 2;
   int repeated_readings_ = 0;
   bool active_since_poll_ = false;
+  bool clock_read_since_poll_ = false;
   int idle_polls_ = 0;  // polls in a row that found nothing new
   void note_activity() { active_since_reading_ = active_since_poll_ = true; }
 
@@ -279,6 +281,9 @@ class Console {
   void idle_until_next_tick(std::int64_t tick);
   std::int64_t read_clock();
   void advance_timer(std::int64_t tick);
+  // When the timer's handler falls due next (kForever: not while the timer
+  // is off or stopped, or inside the handler).
+  std::int64_t next_handler_us() const;
   void dispatch_timer();
 
   // Keyboard (console_input.cpp).
