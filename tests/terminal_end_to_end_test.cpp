@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -573,6 +574,24 @@ TEST(TerminalFace, SigtermEndsTheProgramWhileTheTerminalDoesNotRead) {
   auto settings = term.settings();
   ASSERT_TRUE(settings);
   EXPECT_TRUE(settings->c_lflag & ICANON);
+}
+
+// Keys that the program does not read fill its queue and the face's; a
+// clock loop behind them still sleeps between ticks and ends on time.
+TEST(TerminalFace, AClockLoopSleepsBehindAFullKeyQueue) {
+  PtyTerminal term(kFirst);
+  ASSERT_TRUE(term.wait_for_row(7, "bereit"));
+  term.send("s");
+  // More than both queues hold (8192 keys each); the rest waits in the pty.
+  term.send(std::string(20'000, 'k'));
+  ASSERT_TRUE(term.wait_for_row(13, "Schlaf")) << term.describe();
+  double wall = 0, cpu = 0;
+  ASSERT_EQ(std::sscanf(term.row_text(13).c_str(), "Schlaf %lf s, CPU %lf s", &wall, &cpu), 2)
+      << term.row_text(13);
+  EXPECT_GE(wall, 2.0 - 1 / 18.2);
+  EXPECT_LT(wall, 4.0);
+  EXPECT_LT(cpu, 0.2 * wall) << "the loop spun: " << term.row_text(13);
+  RecordProperty("cpu_share_percent", std::to_string(cpu / wall * 100));
 }
 
 std::size_t peak_memory_kib(pid_t pid) {

@@ -620,6 +620,9 @@ void TerminalDevice::collect_keys(KeyQueue& keys) {
   hold_while_small();
   read_input(0);
   move_keys(decoded_, keys);
+  // Keys left over found the queue full: they wake no wait until the
+  // program has made room and collects again.
+  keys_blocked_ = !decoded_.empty();
 }
 
 void TerminalDevice::draw(const Screen& screen, bool last) {
@@ -659,7 +662,7 @@ void TerminalDevice::idle_until(std::int64_t deadline_us, bool wake_on_key,
     const bool show_now = wake_on_key || now >= next_frame_us || deadline_us - now >= kFrameIntervalUs;
     if (show_now) present(screen);
     now = now_us();
-    if (now >= deadline_us || (wake_on_key && !decoded_.empty())) return;
+    if (now >= deadline_us || (wake_on_key && key_ready())) return;
     std::int64_t wake_at = std::min(deadline_us, decoder_.deadline_us());
     if (!show_now) wake_at = std::min(wake_at, next_frame_us);
     if (blinking && size_ok_) {
@@ -667,7 +670,7 @@ void TerminalDevice::idle_until(std::int64_t deadline_us, bool wake_on_key,
     }
     std::int64_t wait = wake_at == kForever ? -1 : std::max<std::int64_t>(0, wake_at - now);
     read_input(wait > INT_MAX ? INT_MAX : static_cast<int>(wait));
-    if (wake_on_key && !decoded_.empty()) {
+    if (wake_on_key && key_ready()) {
       present(screen);
       return;
     }
@@ -688,7 +691,14 @@ ToneSink& TerminalDevice::sound() { return *sound_; }
 bool TerminalDevice::inherited(Screen& screen, KeyQueue& keys) {
   if (!has_inherited_) return false;
   screen = inherited_screen_;
-  keys.insert(keys.end(), inherited_keys_.begin(), inherited_keys_.end());
+  // The keys handed over fill the queues as typed keys would: the program's
+  // queue, then this face's, each up to its bound; the rest is dropped.
+  move_keys(inherited_keys_, keys);
+  KeyQueue waiting;
+  move_keys(inherited_keys_, waiting);
+  decoded_.insert(decoded_.begin(), waiting.begin(), waiting.end());
+  inherited_keys_.clear();
+  keys_blocked_ = !decoded_.empty();
   has_inherited_ = false;
   return true;
 }

@@ -86,6 +86,11 @@ class TerminalDevice : public Device {
   TerminalRenderer renderer_;
   KeyDecoder decoder_;
   KeyQueue decoded_;
+  // The last collect_keys left keys in decoded_ because the program's queue
+  // was full.
+  bool keys_blocked_ = false;
+  // A key waits that collect_keys can move into the program's queue.
+  bool key_ready() const { return !decoded_.empty() && !keys_blocked_; }
   std::unique_ptr<ToneSink> sound_;
   const Console* console_ = nullptr;
   std::int64_t held_us_ = 0;  // time spent held, taken off the program's clock

@@ -4,7 +4,10 @@
 // m starts a program that does not exist, f plays a faulty Music string,
 // ! crashes (abort), c shows the program's clock, v draws without end,
 // w drops keys, flushing all that wait at each one it reads, until it reads
-// a ~; e ends with the cursor at row 15, column 1.
+// a ~; s sleeps two seconds in a clock loop without reading keys and shows
+// what the sleep cost; e ends with the cursor at row 15, column 1.
+#include <time.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -70,6 +73,26 @@ void drop_keys_until_marker(platform::Console& con) {
   show_line(con, 12, "ruhig");
 }
 
+double clock_seconds(clockid_t clock) {
+  timespec now{};
+  ::clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Two seconds of a loop that only reads the clock, keys left waiting; then
+// the wall time it took and the processor time of this thread meanwhile.
+void sleep_by_clock(platform::Console& con) {
+  const double wall = clock_seconds(CLOCK_MONOTONIC);
+  const double cpu = clock_seconds(CLOCK_THREAD_CPUTIME_ID);
+  const double start = con.elapsed_seconds();
+  while (con.elapsed_seconds() - start < 2) {
+  }
+  char shown[64];
+  std::snprintf(shown, sizeof shown, "Schlaf %.3f s, CPU %.3f s",
+                clock_seconds(CLOCK_MONOTONIC) - wall, clock_seconds(CLOCK_THREAD_CPUTIME_ID) - cpu);
+  show_line(con, 13, shown);
+}
+
 void run(platform::Console& con) {
   const double start = con.elapsed_seconds();
   con.set_text_mode();
@@ -99,6 +122,7 @@ void run(platform::Console& con) {
     }
     if (key == "v") draw_without_end(con);
     if (key == "w") drop_keys_until_marker(con);
+    if (key == "s") sleep_by_clock(con);
     if (key == "e") {
       con.locate(15, 1);
       con.end_program();

@@ -55,8 +55,10 @@ class Device {
 
   // The program waits for time or for a key (a frame wait, a pause, a key
   // wait, the sleep of a clock loop): waits until now_us() >= deadline_us,
-  // or, when wake_on_key, until a key has arrived (collect_keys will then
-  // find it), whichever comes first. Only here is `screen` shown: at once, or, while frames would follow closer than
+  // or, when wake_on_key, until a key has arrived that collect_keys can move
+  // into the queue it was last given, whichever comes first: keys that wait
+  // because that queue was full do not end the wait. Only here is `screen`
+  // shown: at once, or, while frames would follow closer than
   // kFrameIntervalUs, as soon as the next frame is due within the wait; it
   // stays shown (blinking) while the device waits.
   virtual void idle_until(std::int64_t deadline_us, bool wake_on_key, const Screen& screen) = 0;
