@@ -66,7 +66,8 @@ TEST_F(DebianPackage, NamesItselfAndDeclaresItsRuntimeLibraries) {
   EXPECT_EQ(field("Section"), "games");
   EXPECT_FALSE(field("Description").empty());
   EXPECT_FALSE(field("Maintainer").empty());
-  // Found by dpkg-shlibdeps in the programs: each with a least version.
+  // Found by dpkg-shlibdeps in the programs, and SDL2, which they load at
+  // run time: each with a least version.
   const std::string depends = field("Depends");
   for (const char* library : {"libc6", "libstdc++6", "libsdl2-2.0-0"}) {
     EXPECT_TRUE(declares_least_version(depends, library)) << library << " in: " << depends;
@@ -94,6 +95,14 @@ TEST_F(DebianPackage, UnpacksTheProgramsManualAndNotice) {
     EXPECT_EQ(link.output, ".so man6/quobble.6\n") << sibling;
   }
   EXPECT_TRUE(fs::is_regular_file(usr / "share/doc/quobble/copyright"));
+  // The sound library is loaded at run time, after the first picture: the
+  // programs do not link it.
+  for (const std::string& program : built_programs()) {
+    CommandResult needed = run_command("readelf -d " + shell_quote((usr / "bin" / program).string()));
+    ASSERT_EQ(needed.status, 0) << needed.output;
+    EXPECT_NE(needed.output.find("(NEEDED)"), std::string::npos) << needed.output;
+    EXPECT_EQ(needed.output.find("libSDL2"), std::string::npos) << program << ": " << needed.output;
+  }
 
   // Nothing else: no test programs, nothing outside /usr.
   CommandResult listing = run_command("dpkg-deb -c " + shell_quote(deb_));

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "pty_terminal.h"
@@ -409,13 +410,26 @@ TEST(TerminalFace, SmallTerminalShowsAMessageUntilItGrows) {
   EXPECT_FALSE(term.contains("zu klein"));
 }
 
+// Without a sound device, or without the sound library at all (a file of
+// that name that is no library comes first in the search path), the run is
+// silent and the beep rings the terminal's bell.
 TEST(TerminalFace, BeepWithoutSoundDeviceRingsTheBell) {
-  PtyTerminal::Options options;
-  options.env = {{"SDL_AUDIODRIVER", "quobble-none"}};
-  PtyTerminal term(kFirst, options);
-  ASSERT_TRUE(term.wait_for_row(7, "bereit"));
-  term.send("b");
-  EXPECT_TRUE(term.wait_for([](const PtyTerminal& t) { return t.bell_count() == 1; }));
+  const std::string no_library = ::testing::TempDir() + "quobble_no_sound_library";
+  std::filesystem::create_directories(no_library);
+  std::ofstream(no_library + "/libSDL2-2.0.so.0").flush();
+  for (const auto& env : std::vector<std::pair<std::string, std::string>>{
+           {"SDL_AUDIODRIVER", "quobble-none"}, {"LD_LIBRARY_PATH", no_library}}) {
+    PtyTerminal::Options options;
+    options.env = {env};
+    PtyTerminal term(kFirst, options);
+    ASSERT_TRUE(term.wait_for_row(7, "bereit")) << env.first;
+    term.send("b");
+    EXPECT_TRUE(term.wait_for([](const PtyTerminal& t) { return t.bell_count() == 1; }))
+        << env.first;
+    term.send("e");
+    EXPECT_EQ(term.wait_exit(), 0) << env.first;
+  }
+  std::filesystem::remove_all(no_library);
 }
 
 // The signal handlers write to the terminal, so they must run on the main
@@ -427,6 +441,13 @@ TEST(TerminalFace, SoundThreadsLeaveTheSignalsToTheMainThread) {
   PtyTerminal term(kFirst, options);
   ASSERT_TRUE(term.wait_for_row(7, "bereit"));
   const std::string tasks = "/proc/" + std::to_string(term.pid()) + "/task";
+  // The device starts after the first picture: wait for its thread.
+  term.wait_for(
+      [&](const PtyTerminal&) {
+        return std::distance(std::filesystem::directory_iterator(tasks),
+                             std::filesystem::directory_iterator{}) > 1;
+      },
+      5s);
   int threads = 0;
   for (const auto& task : std::filesystem::directory_iterator(tasks)) {
     if (task.path().filename() == std::to_string(term.pid())) continue;

@@ -9,8 +9,13 @@
 // the beep. While nothing plays for a while the device is closed, so an idle
 // program costs nothing in the sound server either; the next tone opens it
 // again, and the lead in front of a run of sound covers the opening.
+//
+// SDL2 (and the fifty-odd libraries under it) is loaded by that thread, and
+// only once the terminal shows its first picture, so loading it never holds
+// up the start; without the library the run is silent.
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 #include "square_synth.h"
 
@@ -27,6 +33,38 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The few SDL functions the device uses, taken from the library at run time.
+struct SdlLibrary {
+  decltype(&::SDL_LogSetOutputFunction) LogSetOutputFunction = nullptr;
+  decltype(&::SDL_SetHint) SetHint = nullptr;
+  decltype(&::SDL_InitSubSystem) InitSubSystem = nullptr;
+  decltype(&::SDL_QuitSubSystem) QuitSubSystem = nullptr;
+  decltype(&::SDL_OpenAudioDevice) OpenAudioDevice = nullptr;
+  decltype(&::SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
+  decltype(&::SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
+  decltype(&::SDL_TLSCleanup) TLSCleanup = nullptr;  // not in every SDL 2
+
+  // Loads the library and its functions; false when it or one of the
+  // functions it must have is missing. The library stays loaded for the
+  // rest of the process (SDL keeps state of its own that must not go).
+  bool load() {
+    void* handle = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return false;
+    const auto take = [handle](auto& function, const char* name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
+      return function != nullptr;
+    };
+    const bool complete =
+        take(LogSetOutputFunction, "SDL_LogSetOutputFunction") && take(SetHint, "SDL_SetHint") &&
+        take(InitSubSystem, "SDL_InitSubSystem") && take(QuitSubSystem, "SDL_QuitSubSystem") &&
+        take(OpenAudioDevice, "SDL_OpenAudioDevice") &&
+        take(PauseAudioDevice, "SDL_PauseAudioDevice") &&
+        take(CloseAudioDevice, "SDL_CloseAudioDevice");
+    take(TLSCleanup, "SDL_TLSCleanup");
+    return complete;
+  }
+};
 
 void discard_log(void*, int, SDL_LogPriority, const char*) {}
 
@@ -53,6 +91,7 @@ struct SoundState {
   bool thread_done = false;
   bool stderr_quiet = false;    // stderr points at /dev/null
   int saved_stderr = -1;
+  SdlLibrary sdl;
   SDL_AudioDeviceID device = 0;
   int lead_units = kSoundLeadUnits;
   // When the synth last ran out of sound (0: it has sound, or has not run).
@@ -113,7 +152,7 @@ struct SoundState {
     want.callback = &SoundState::fill;
     want.userdata = this;
     SDL_AudioSpec have{};
-    const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    const SDL_AudioDeviceID opened = sdl.OpenAudioDevice(nullptr, 0, &want, &have, 0);
     lock.lock();
     restore_stderr();
     if (opened == 0) return false;
@@ -135,7 +174,7 @@ struct SoundState {
     // Started without the mutex: starting takes SDL's device lock, which
     // the audio thread holds while the callback waits for ours.
     lock.unlock();
-    SDL_PauseAudioDevice(opened, 0);
+    sdl.PauseAudioDevice(opened, 0);
     lock.lock();
     return true;
   }
@@ -145,7 +184,7 @@ struct SoundState {
     device = 0;
     // Closing waits for the audio thread, whose callback takes the mutex.
     lock.unlock();
-    SDL_CloseAudioDevice(closing);
+    sdl.CloseAudioDevice(closing);
     lock.lock();
   }
 
@@ -160,10 +199,13 @@ struct SoundState {
     std::unique_lock lock(mutex);
     quiet_stderr();
     lock.unlock();
-    SDL_LogSetOutputFunction(&discard_log, nullptr);
-    // The console reads Ctrl+C and friends itself; SDL must not take them.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    bool started = false;
+    if (sdl.load()) {
+      sdl.LogSetOutputFunction(&discard_log, nullptr);
+      // The console reads Ctrl+C and friends itself; SDL must not take them.
+      sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+      started = sdl.InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
     lock.lock();
     restore_stderr();
     if (started && phase == Phase::starting && !shutting_down) {
@@ -201,29 +243,35 @@ struct SoundState {
     }
     if (device != 0) close_device(lock);
     lock.unlock();
-    if (started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (started) sdl.QuitSubSystem(SDL_INIT_AUDIO);
     // SDL keeps per-thread data (its error text) for threads it did not
     // make; this one ends here.
-    SDL_TLSCleanup();
+    if (sdl.TLSCleanup) sdl.TLSCleanup();
     lock.lock();
     thread_done = true;
     changed.notify_all();
   }
 };
 
-class SdlSoundSink : public ToneSink {
+class SdlSoundSink : public SoundDevice {
  public:
   SdlSoundSink(SoundDeviceOptions options, std::function<void()> bell)
       : state_(std::make_shared<SoundState>()), bell_(std::move(bell)) {
     state_->options = options;
-    started_us_ = clock_us();
-    thread_ = std::thread([state = state_] { state->run(); });
   }
 
   SdlSoundSink(const SdlSoundSink&) = delete;
   SdlSoundSink& operator=(const SdlSoundSink&) = delete;
 
+  void start() override {
+    std::lock_guard lock(state_->mutex);
+    if (thread_.joinable()) return;
+    started_us_ = clock_us();
+    thread_ = std::thread([state = state_] { state->run(); });
+  }
+
   ~SdlSoundSink() override {
+    if (!thread_.joinable()) return;  // never started
     std::unique_lock lock(state_->mutex);
     state_->shutting_down = true;
     state_->changed.notify_all();
@@ -300,7 +348,7 @@ class SdlSoundSink : public ToneSink {
   // tones queued meanwhile are dropped and the run is silent. Called with the
   // mutex held.
   void give_up_if_late() {
-    if (state_->phase != SoundState::Phase::starting) return;
+    if (state_->phase != SoundState::Phase::starting || started_us_ == 0) return;
     if (clock_us() - started_us_ < state_->options.ready_within_us) return;
     state_->phase = SoundState::Phase::silent;
     state_->synth.clear();
@@ -315,13 +363,21 @@ class SdlSoundSink : public ToneSink {
 
 }  // namespace
 
+std::unique_ptr<SoundDevice> make_sound_device(std::function<void()> bell,
+                                               SoundDeviceOptions options) {
+  return std::make_unique<SdlSoundSink>(options, std::move(bell));
+}
+
 std::unique_ptr<ToneSink> start_sound_device(std::function<void()> bell,
                                              SoundDeviceOptions options) {
-  return std::make_unique<SdlSoundSink>(options, std::move(bell));
+  auto sink = make_sound_device(std::move(bell), options);
+  sink->start();
+  return sink;
 }
 
 std::unique_ptr<ToneSink> open_sound_device(SoundDeviceOptions options) {
   auto sink = std::make_unique<SdlSoundSink>(options, nullptr);
+  sink->start();
   if (!sink->wait_until_decided()) return nullptr;
   return sink;
 }

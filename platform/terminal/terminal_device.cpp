@@ -444,17 +444,22 @@ TerminalDevice::TerminalDevice()
     if (handover->front && size_ok_) renderer_.set_front(*handover->front);
   }
   if (!typed.empty()) decoder_.feed(typed, now_us(), decoded_);
-  {
-    // The sound device's threads inherit a mask with the handled signals
-    // blocked, so the handlers (which write to the terminal) only ever run
-    // on this thread, never in the middle of one of its frames.
-    sigset_t previous;
-    ::sigprocmask(SIG_BLOCK, &handled, &previous);
-    // It opens beside the program, which draws meanwhile; without a device
-    // the beep is the terminal's bell.
-    sound_ = start_sound_device([this] { ring_bell(); });
-    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
-  }
+  // Without a device the beep is the terminal's bell. The device starts
+  // once the first picture is out (start_sound).
+  sound_ = make_sound_device([this] { ring_bell(); });
+}
+
+void TerminalDevice::start_sound() {
+  if (sound_started_ || !sound_) return;
+  sound_started_ = true;
+  // The sound device's threads inherit a mask with the handled signals
+  // blocked, so the handlers (which write to the terminal) only ever run on
+  // this thread, never in the middle of one of its frames.
+  sigset_t handled = handled_signals(), previous;
+  ::sigprocmask(SIG_BLOCK, &handled, &previous);
+  // It loads and opens beside the program, which draws on meanwhile.
+  sound_->start();
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -648,6 +653,7 @@ void TerminalDevice::present(const Screen& screen) {
   take_signals();
   hold_while_small();
   draw(screen, false);
+  start_sound();
 }
 
 void TerminalDevice::idle_until(std::int64_t deadline_us, bool wake_on_key,

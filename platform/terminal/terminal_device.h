@@ -91,7 +91,11 @@ class TerminalDevice : public Device {
   bool keys_blocked_ = false;
   // A key waits that collect_keys can move into the program's queue.
   bool key_ready() const { return !decoded_.empty() && !keys_blocked_; }
-  std::unique_ptr<ToneSink> sound_;
+  std::unique_ptr<SoundDevice> sound_;
+  bool sound_started_ = false;
+  // Starts the sound device after the first frame: loading the sound
+  // library then never holds up the first picture.
+  void start_sound();
   const Console* console_ = nullptr;
   std::int64_t held_us_ = 0;  // time spent held, taken off the program's clock
   bool size_ok_ = true;

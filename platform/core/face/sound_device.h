@@ -1,6 +1,6 @@
 // The sound side of a device, inside the platform: the sink that the tone
 // queue's entries go to, the model of a device that plays them back to back,
-// the beep, and the real sound device (SDL2).
+// the beep, and the real sound device (SDL2, loaded at run time).
 #pragma once
 
 #include <cstdint>
@@ -74,10 +74,23 @@ struct SoundDeviceOptions {
   std::int64_t close_when_idle_us = 1'000'000;
 };
 
-// Starts the machine's sound device (SDL2) on a thread of its own and
-// returns at once; tones queue into the synth until the device plays them.
-// If no device is ready in time (or there is none), the sink stays silent
-// with every timing unchanged, and `bell` sounds each beep instead.
+// The machine's sound device (SDL2, loaded when the device starts). Tones
+// queue into its synth from the first; start() loads the sound library and
+// opens the device on a thread of its own and returns at once, and the
+// device plays what is queued when it opens. If no device is ready in time
+// after start() (or there is none, or no sound library), the sink stays
+// silent with every timing unchanged, and `bell` sounds each beep instead;
+// before start() a beep is the bell too.
+class SoundDevice : public ToneSink {
+ public:
+  // Starts the device (only the first call does anything).
+  virtual void start() = 0;
+};
+
+std::unique_ptr<SoundDevice> make_sound_device(std::function<void()> bell,
+                                               SoundDeviceOptions options = {});
+
+// make_sound_device, started at once.
 std::unique_ptr<ToneSink> start_sound_device(std::function<void()> bell,
                                              SoundDeviceOptions options = {});
 
