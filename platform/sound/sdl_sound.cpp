@@ -197,6 +197,12 @@ struct SoundState {
   // is sound to play and close it while there is none.
   void run() {
     std::unique_lock lock(mutex);
+    // Let go of before it began (a hand-over at once): nothing to start.
+    if (shutting_down) {
+      thread_done = true;
+      changed.notify_all();
+      return;
+    }
     quiet_stderr();
     lock.unlock();
     bool started = false;
@@ -270,8 +276,18 @@ class SdlSoundSink : public SoundDevice {
     thread_ = std::thread([state = state_] { state->run(); });
   }
 
+  void release() override {
+    if (!thread_.joinable()) return;
+    std::lock_guard lock(state_->mutex);
+    state_->shutting_down = true;
+    state_->synth.clear();
+    state_->changed.notify_all();
+    state_->restore_stderr();
+    thread_.detach();
+  }
+
   ~SdlSoundSink() override {
-    if (!thread_.joinable()) return;  // never started
+    if (!thread_.joinable()) return;  // never started, or let go
     std::unique_lock lock(state_->mutex);
     state_->shutting_down = true;
     state_->changed.notify_all();

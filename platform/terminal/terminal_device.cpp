@@ -450,8 +450,7 @@ TerminalDevice::TerminalDevice()
 }
 
 void TerminalDevice::start_sound() {
-  if (sound_started_ || !sound_) return;
-  sound_started_ = true;
+  if (!sound_) return;
   // The sound device's threads inherit a mask with the handled signals
   // blocked, so the handlers (which write to the terminal) only ever run on
   // this thread, never in the middle of one of its frames.
@@ -653,7 +652,10 @@ void TerminalDevice::present(const Screen& screen) {
   take_signals();
   hold_while_small();
   draw(screen, false);
-  start_sound();
+  if (!presented_) {
+    presented_ = true;
+    start_sound();
+  }
 }
 
 void TerminalDevice::idle_until(std::int64_t deadline_us, bool wake_on_key,
@@ -684,6 +686,10 @@ void TerminalDevice::idle_until(std::int64_t deadline_us, bool wake_on_key,
 }
 
 void TerminalDevice::pace_until(std::int64_t deadline_us) {
+  // Before the first picture there is nothing on the screen to pace: the
+  // first picture goes out as soon as it is drawn, and the console's pacing
+  // catches up with the writes' cost at its next wait.
+  if (!presented_) return;
   // On the monotonic clock, which runs on while the program is held.
   const std::int64_t target = deadline_us + held_us_;
   const timespec until{static_cast<time_t>(target / 1'000'000),
@@ -732,7 +738,9 @@ void TerminalDevice::start_program(std::string_view name, const Screen& screen,
   int fd = write_handover_file(encode_handover(handover));
   std::string fd_text = std::to_string(fd);
   if (fd >= 0) ::setenv(kHandoverVariable, fd_text.c_str(), 1);
-  sound_.reset();
+  // The next program must not wait for the sound device to close: exec ends
+  // its thread.
+  sound_->release();
   // Signals wait across exec until the next program has its handlers, so a
   // Ctrl-C in between cannot leave the terminal raw.
   sigset_t handled = handled_signals(), previous;

@@ -92,9 +92,10 @@ class TerminalDevice : public Device {
   // A key waits that collect_keys can move into the program's queue.
   bool key_ready() const { return !decoded_.empty() && !keys_blocked_; }
   std::unique_ptr<SoundDevice> sound_;
-  bool sound_started_ = false;
-  // Starts the sound device after the first frame: loading the sound
-  // library then never holds up the first picture.
+  // The first picture is out: the sound device starts then (loading the
+  // sound library never holds up the first picture), and the pacing of
+  // writes waits from then on.
+  bool presented_ = false;
   void start_sound();
   const Console* console_ = nullptr;
   std::int64_t held_us_ = 0;  // time spent held, taken off the program's clock

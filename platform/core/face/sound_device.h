@@ -85,6 +85,10 @@ class SoundDevice : public ToneSink {
  public:
   // Starts the device (only the first call does anything).
   virtual void start() = 0;
+  // Lets go of the device without waiting for it, just before this process
+  // is replaced by another program (which ends the device's thread and
+  // closes what it holds). Sound already stopped; nothing sounds after it.
+  virtual void release() = 0;
 };
 
 std::unique_ptr<SoundDevice> make_sound_device(std::function<void()> bell,
