@@ -34,6 +34,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -89,10 +90,17 @@ class Pty {
   const std::string& output() const { return out_; }
   Clock::time_point started() const { return started_; }
 
+  // Whether the program has gone (its terminal hung up).
+  bool gone() const { return gone_; }
+
   // Reads what arrives within `timeout_ms`; false when nothing did.
   bool pump(int timeout_ms) {
     pollfd fd{master_, POLLIN, 0};
-    if (::poll(&fd, 1, timeout_ms) <= 0) return false;
+    if (gone_ || ::poll(&fd, 1, timeout_ms) <= 0) return false;
+    if (!(fd.revents & POLLIN)) {
+      gone_ = true;
+      return false;
+    }
     char buffer[65536];
     bool any = false;
     for (;;) {
@@ -125,7 +133,7 @@ class Pty {
     const auto end = Clock::now() + timeout;
     for (;;) {
       if (out_.find(text, from) != std::string::npos) return seconds_since(started_);
-      if (Clock::now() >= end) return std::nullopt;
+      if (Clock::now() >= end || gone_) return std::nullopt;
       pump(1);
     }
   }
@@ -139,7 +147,9 @@ class Pty {
   }
   void read_for(std::chrono::milliseconds span) {
     const auto end = Clock::now() + span;
-    while (Clock::now() < end) pump(5);
+    while (Clock::now() < end) {
+      if (!pump(5) && gone_) std::this_thread::sleep_for(5ms);
+    }
   }
   // Types `bytes`, reading the output meanwhile so neither side stalls.
   void send(std::string_view bytes) {
@@ -169,6 +179,7 @@ class Pty {
   std::vector<double> update_times_;
   std::size_t scanned_ = 0, asked_ = 0;
   int answers_ = 0;
+  bool gone_ = false;
 };
 
 // A field of /proc/<pid>/status (or of a task's), in its unit.
@@ -346,7 +357,7 @@ void BM_IdleStates(benchmark::State& state) {
       {
         // The prompt, after the boot (Esc cuts the memory count short).
         Pty term(build.bin + "/quobble");
-        if (!term.wait_for("Press <ESC> to bypass", 60s)) {
+        if (!term.wait_for("bypass", 60s)) {
           state.SkipWithError("quobble never reached its memory count");
           return;
         }
@@ -364,7 +375,7 @@ void BM_IdleStates(benchmark::State& state) {
         term.read_for(3000ms);  // the logo is built in by then
         report(state, p + "title", watch(term, kWatch));
         term.send("k");
-        if (!term.wait_for("Dein Name", 30s)) {
+        if (!term.wait_for("Name", 30s, term.output().size())) {
           state.SkipWithError("plauder never asked for the name");
           return;
         }
@@ -391,7 +402,7 @@ void BM_PasteDuringMemoryCount(benchmark::State& state) {
   for (auto _ : state) {
     for (const Build& build : builds()) {
       Pty term(build.bin + "/quobble");
-      if (!term.wait_for("Press <ESC> to bypass", 60s)) {
+      if (!term.wait_for("bypass", 60s)) {
         state.SkipWithError("quobble never reached its memory count");
         return;
       }
