@@ -15,24 +15,17 @@
 #include <string_view>
 
 #include "device.h"
+#include "display.h"
 
 namespace platform {
 
 enum class ColourMode { true_colour, palette_256, palette_16 };
 
-// 0xRRGGBB of display colour 0..63: bits 0, 1, 2 blue, green, red at 2/3,
-// bits 3, 4, 5 at 1/3 intensity.
-std::uint32_t display_rgb(int colour);
 // The nearest entry of the xterm 256-colour table (16..255, whose colours
 // are fixed, unlike the themable 0..15).
 int nearest_256(std::uint32_t rgb);
 // The nearest of the 16 ANSI colours (0..7 normal, 8..15 bright).
 int nearest_16(std::uint32_t rgb);
-
-// Length of one blink phase: a VGA text screen blinks every 16 frames at 70 Hz.
-inline constexpr std::int64_t kBlinkPhaseUs = 228'571;
-// Whether blinking cells show their character at `now_us`.
-inline bool blink_visible(std::int64_t now_us) { return (now_us / kBlinkPhaseUs) % 2 == 0; }
 
 // One cell as the terminal shows it.
 struct Glyph {
@@ -44,8 +37,6 @@ struct Glyph {
 };
 
 using GlyphBuffer = std::array<Glyph, kRows * kColumns>;
-
-bool has_blinking_cells(const Screen& screen);
 
 class TerminalRenderer {
  public:
