@@ -1,0 +1,141 @@
+#include "web_device.h"
+
+#include <emscripten.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "display.h"
+#include "page_bridge.h"
+
+namespace platform {
+
+namespace {
+
+Cp437Font page_font() {
+  Cp437Font font{};
+  page::load_font(font[0].data());
+  return font;
+}
+
+constexpr std::string_view kPrograms[] = {"quobble", "auftakt", "plauder"};
+
+}  // namespace
+
+WebDevice::WebDevice() : renderer_(page_font()), sound_([this] { return now_us(); }) {}
+
+std::int64_t WebDevice::now_us() {
+  // performance.now(): milliseconds since the page loaded, never going back.
+  return static_cast<std::int64_t>(std::floor(emscripten_get_now() * 1000.0));
+}
+
+WallTime WebDevice::wall_time() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  ::localtime_r(&now.tv_sec, &local);
+  WallTime wall;
+  wall.year = local.tm_year + 1900;
+  wall.month = local.tm_mon + 1;
+  wall.day = local.tm_mday;
+  const std::int64_t seconds =
+      (local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59);
+  wall.us_since_midnight = seconds * 1'000'000 + now.tv_nsec / 1000;
+  return wall;
+}
+
+void WebDevice::take_keys() {
+  // With a full queue the keys wait in the page.
+  if (keys_.size() >= kMaxWaitingKeys) return;
+  std::uint8_t buffer[256];
+  const int room = static_cast<int>(std::min<std::size_t>(sizeof buffer, kMaxWaitingKeys - keys_.size()));
+  const int count = page::take_keys(buffer, room);
+  keys_.insert(keys_.end(), buffer, buffer + count);
+}
+
+void WebDevice::collect_keys(KeyQueue& keys) {
+  take_keys();
+  keys.insert(keys.end(), keys_.begin(), keys_.end());
+  keys_.clear();
+}
+
+void WebDevice::present(const Screen& screen) {
+  shown_ = screen;
+  const CanvasRenderer::Rect changed = renderer_.frame(screen, blink_visible(now_us()));
+  if (!changed.empty())
+    page::show_pixels(renderer_.pixels(), changed.x, changed.y, changed.width, changed.height);
+  last_frame_us_ = now_us();
+}
+
+void WebDevice::idle_until(std::int64_t deadline_us, bool wake_on_key, const Screen& screen) {
+  const bool blinking = has_blinking_cells(screen);
+  for (;;) {
+    std::int64_t now = now_us();
+    // As the terminal face: a wait for a key or a long one shows the screen
+    // at once; the short waits of the write pacing once a frame is due.
+    const bool frame_due = now - last_frame_us_ >= kFrameIntervalUs;
+    if (wake_on_key || frame_due || deadline_us - now >= kFrameIntervalUs) present(screen);
+    sound_.pump();
+    take_keys();
+    now = now_us();
+    if (now >= deadline_us || (wake_on_key && !keys_.empty())) return;
+    std::int64_t wake_at = std::min(deadline_us, sound_.next_pump_us());
+    if (blinking) wake_at = std::min(wake_at, (now / kBlinkPhaseUs + 1) * kBlinkPhaseUs);
+    page::sleep(wake_at == kForever ? -1.0 : static_cast<double>(wake_at - now) / 1000.0,
+                wake_on_key);
+  }
+}
+
+bool WebDevice::inherited(Screen& screen, KeyQueue& keys) {
+  if (!has_inherited_) return false;
+  screen = inherited_screen_;
+  keys.insert(keys.end(), inherited_keys_.begin(), inherited_keys_.end());
+  inherited_keys_.clear();
+  has_inherited_ = false;
+  return true;
+}
+
+bool WebDevice::is_program(std::string_view name) {
+  return std::find(std::begin(kPrograms), std::end(kPrograms), name) != std::end(kPrograms);
+}
+
+void WebDevice::start_program(std::string_view name, const Screen& screen, const KeyQueue& keys) {
+  present(screen);
+  if (!is_program(name))
+    throw WebExit{{}, "Das Programm " + std::string(name) + " wurde nicht gefunden."};
+  // The keys the program did not read, then those typed since, go along.
+  take_keys();
+  inherited_keys_ = keys;
+  inherited_keys_.insert(inherited_keys_.end(), keys_.begin(), keys_.end());
+  keys_.clear();
+  inherited_screen_ = screen;
+  has_inherited_ = true;
+  sound_.stop();
+  throw WebExit{std::string(name), {}};
+}
+
+void WebDevice::end_program(const Screen& screen, const KeyQueue&) {
+  present(screen);
+  sound_.stop();
+  throw WebExit{{}, {}};
+}
+
+void WebDevice::wait_for_restart(const std::string& message) {
+  for (;;) {
+    const bool blinking = has_blinking_cells(shown_);
+    const std::int64_t now = now_us();
+    const double ms =
+        blinking ? static_cast<double>((now / kBlinkPhaseUs + 1) * kBlinkPhaseUs - now) / 1000.0 : -1.0;
+    if (page::wait_for_restart(message.c_str(), ms)) break;
+    const Screen last = shown_;
+    present(last);
+  }
+  take_keys();
+  keys_.clear();
+  inherited_keys_.clear();
+  inherited_screen_ = shown_;
+  has_inherited_ = true;
+}
+
+}  // namespace platform
