@@ -7,6 +7,9 @@
 # make package builds a Debian package of them (in build-package/)
 # make fuzz    fuzzes the key decoder, the start-up answers parser and the
 #              hand-over decoder a few minutes
+# make web     builds the system as a web page in build-web/ (emscripten)
+# make serve   serves build-web/ on 127.0.0.1 (any static web server will do)
+# make test-web  builds the page and tests it in headless Chromium
 BUILD ?= build
 TEST_BUILD ?= build-test
 SANITIZE_BUILD ?= build-sanitize
@@ -14,12 +17,15 @@ CLANG_BUILD ?= build-clang
 PACKAGE_BUILD ?= build-package
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
+WEB_BUILD ?= build-emscripten
+WEB_PAGE ?= build-web
+WEB_PORT ?= 8000
 FUZZ_SECONDS ?= 120
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
 .PHONY: run build test test-plain test-sanitized build-clang install package bench clean fuzz \
-  fuzz-run
+  fuzz-run web serve test-web
 
 run: build
 	$(BUILD)/bin/quobble
@@ -29,7 +35,7 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUOBBLE_TESTS=OFF -DQUOBBLE_BENCHMARKS=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build-clang test-sanitized test-plain
+test: build-clang test-sanitized test-web test-plain
 
 test-plain:
 	scripts/install-deps.sh --test
@@ -85,6 +91,26 @@ bench:
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	for b in $(BENCH_BUILD)/bin/*_bench; do $$b; done
 
+# emscripten's JavaScript optimiser needs Debian's acorn, which a node that
+# is not Debian's own does not find by itself.
+WEB_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+
+web:
+	scripts/install-deps.sh --web
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DQUOBBLE_WEB_OUTPUT=$(abspath $(WEB_PAGE))
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve:
+	@test -f $(WEB_PAGE)/index.html || { echo "No page in $(WEB_PAGE)/: make web first"; exit 1; }
+	@echo "The page: http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
+	cd $(WEB_PAGE) && python3 -m http.server --bind 127.0.0.1 $(WEB_PORT)
+
+test-web: web
+	scripts/install-deps.sh --web-test
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	node tests/web/web_test.mjs $(WEB_PAGE)
+
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) \
-	  $(BENCH_BUILD)
+	  $(BENCH_BUILD) $(WEB_BUILD) $(WEB_PAGE)

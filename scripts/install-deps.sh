@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for building (and, with
-# --package, for building the Debian package; with --test, for testing, which
-# builds the package too). Says what it installs before it does; uses sudo
-# when not run as root.
+# --package, for building the Debian package; with --web, for building the
+# web page; with --web-test, for testing it in a browser; with --test, for
+# testing everything, which builds the package and the page too). Says what
+# it installs before it does; uses sudo when not run as root.
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev)
 # dpkg-shlibdeps (dpkg-dev) and file find the package's run-time libraries.
 package_tools=(dpkg-dev file)
+# The web page: emscripten (with node), the Linux console's fonts, gzip to
+# unpack them; python3 for make serve.
+web_tools=(cmake make emscripten console-setup-linux gzip python3)
+# The browser tests: Chromium, driven by an npm package (npm may come with a
+# node that is not Debian's, so only a missing command asks for Debian's).
+web_test_tools=(chromium)
+if ! command -v npm >/dev/null; then web_test_tools+=(npm); fi
 case "${1:-}" in
   --package) packages+=("${package_tools[@]}") ;;
+  --web) packages=("${web_tools[@]}") ;;
+  --web-test) packages=("${web_tools[@]}" "${web_test_tools[@]}") ;;
   --test)
-    packages+=("${package_tools[@]}")
+    packages+=("${package_tools[@]}" "${web_tools[@]}" "${web_test_tools[@]}")
     # libncurses-dev: only the side-by-side renderer benchmark uses ncurses.
     # clang and libclang-rt-dev (libFuzzer): the fuzz targets; clang also for
     # the build of everything with clang that make test makes.

@@ -26,6 +26,7 @@ EM_JS(void, quobble_page_audio_send, (const float* samples, int count), {
   Module.face.audioSend(HEAPF32.slice(samples >> 2, (samples >> 2) + count));
 });
 EM_JS(void, quobble_page_audio_flush, (), { Module.face.audioFlush(); });
+EM_JS(double, quobble_page_scripted_draw, (), { return Module.face.scriptedDraw(); });
 EM_JS(void, quobble_page_program_started, (const char* name), {
   Module.face.programStarted(UTF8ToString(name));
 });
@@ -42,6 +43,7 @@ bool audio_running() { return quobble_page_audio_running() != 0; }
 int audio_backlog() { return quobble_page_audio_backlog(); }
 void audio_send(const float* samples, int count) { quobble_page_audio_send(samples, count); }
 void audio_flush() { quobble_page_audio_flush(); }
+double scripted_draw() { return quobble_page_scripted_draw(); }
 void program_started(const char* name) { quobble_page_program_started(name); }
 bool wait_for_restart(const char* message, double ms) {
   return quobble_page_wait_for_restart(message, ms) != 0;

@@ -25,6 +25,9 @@ int audio_backlog();
 void audio_send(const float* samples, int count);
 // Drops every sample the audio output has not played yet.
 void audio_flush();
+// The next random draw the page has scripted for the running program (its
+// browser tests do), or NaN when there is none.
+double scripted_draw();
 // Tells the page which program runs.
 void program_started(const char* name);
 // The system has ended (with `message` when it stopped for a fault): the

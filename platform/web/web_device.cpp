@@ -87,6 +87,12 @@ void WebDevice::idle_until(std::int64_t deadline_us, bool wake_on_key, const Scr
   }
 }
 
+std::optional<double> WebDevice::scripted_random() {
+  const double draw = page::scripted_draw();
+  if (std::isnan(draw)) return std::nullopt;
+  return draw;
+}
+
 bool WebDevice::inherited(Screen& screen, KeyQueue& keys) {
   if (!has_inherited_) return false;
   screen = inherited_screen_;

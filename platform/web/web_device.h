@@ -35,6 +35,8 @@ class WebDevice : public Device {
   void collect_keys(KeyQueue& keys) override;
   void present(const Screen& screen) override;
   void idle_until(std::int64_t deadline_us, bool wake_on_key, const Screen& screen) override;
+  // A draw the page scripted (for its browser tests), else nothing.
+  std::optional<double> scripted_random() override;
   ToneSink& sound() override { return sound_; }
   bool inherited(Screen& screen, KeyQueue& keys) override;
   [[noreturn]] void start_program(std::string_view name, const Screen& screen,

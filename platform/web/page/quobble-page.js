@@ -98,28 +98,37 @@
   }
 
   // --- Sound -------------------------------------------------------------------
-  const audio = { context: null, node: null, running: false, sent: 0, played: 0, generation: 0 };
+  const audio = { context: null, node: null, running: false, sent: 0, played: 0, generation: 0,
+                  sentTotal: 0 };
+  // The output plays once the worklet is there and the browser lets the
+  // context run: a gesture of the user (a click, or a key other than Esc,
+  // which browsers do not count as one) resumes it.
+  function audioChanged() {
+    if (audio.running || !audio.node || audio.context.state !== 'running') return;
+    audio.running = true;
+    soundHint.hidden = true;
+  }
   function startAudio() {
-    if (audio.context) return;
-    try {
-      audio.context = new AudioContext({ sampleRate: 48000, latencyHint: 'interactive' });
-    } catch (error) {
-      audio.context = new AudioContext({ latencyHint: 'interactive' });
+    if (!audio.context) {
+      try {
+        audio.context = new AudioContext({ sampleRate: 48000, latencyHint: 'interactive' });
+      } catch (error) {
+        audio.context = new AudioContext({ latencyHint: 'interactive' });
+      }
+      audio.context.onstatechange = audioChanged;
+      audio.context.audioWorklet.addModule('sound-worklet.js').then(function () {
+        audio.node = new AudioWorkletNode(audio.context, 'console-sound',
+                                          { numberOfInputs: 0, outputChannelCount: [1] });
+        audio.node.port.onmessage = function (event) {
+          if (event.data.generation === audio.generation) audio.played = event.data.played;
+        };
+        audio.node.connect(audio.context.destination);
+        audioChanged();
+      }).catch(function (error) {
+        console.warn('Kein Ton:', error);
+      });
     }
-    audio.context.audioWorklet.addModule('sound-worklet.js').then(function () {
-      audio.node = new AudioWorkletNode(audio.context, 'console-sound',
-                                        { numberOfInputs: 0, outputChannelCount: [1] });
-      audio.node.port.onmessage = function (event) {
-        if (event.data.generation === audio.generation) audio.played = event.data.played;
-      };
-      audio.node.connect(audio.context.destination);
-      return audio.context.resume();
-    }).then(function () {
-      audio.running = true;
-      soundHint.hidden = true;
-    }).catch(function (error) {
-      console.warn('Kein Ton:', error);
-    });
+    if (audio.context.state === 'suspended') audio.context.resume().then(audioChanged, function () {});
   }
 
   // --- Events ------------------------------------------------------------------
@@ -137,6 +146,9 @@
   window.addEventListener('pointerdown', function () {
     if (stats.running) startAudio();
   });
+
+  // Random draws the browser tests script for a program, by its name.
+  const scriptedDraws = {};
 
   let restartWaiter = null;
   restartButton.addEventListener('click', function () {
@@ -185,14 +197,20 @@
       audioRunning: function () { return audio.running; },
       audioBacklog: function () { return Math.max(0, audio.sent - audio.played); },
       audioSend: function (samples) {
-        audio.node.port.postMessage({ samples: samples }, [samples.buffer]);
+        // Counted first: sending hands the samples' buffer over to the worklet.
         audio.sent += samples.length;
+        audio.sentTotal += samples.length;
+        audio.node.port.postMessage({ samples: samples }, [samples.buffer]);
       },
       audioFlush: function () {
         audio.generation++;
         audio.sent = 0;
         audio.played = 0;
         audio.node.port.postMessage({ flush: audio.generation });
+      },
+      scriptedDraw: function () {
+        const draws = scriptedDraws[stats.program];
+        return draws && draws.length > 0 ? draws.shift() : NaN;
       },
       programStarted: function (name) {
         stats.program = name;
@@ -226,9 +244,12 @@
   // --- The browser tests' view of the console ------------------------------------------
   window.quobbleTest = {
     stats: stats,
+    // The next random draws of the named program (when it runs): the
+    // platform's scripted draws, as the tests on the virtual face use them.
+    scriptRandom: function (program, draws) { scriptedDraws[program] = draws.slice(); },
     audio: function () {
       return { state: audio.context ? audio.context.state : 'none', running: audio.running,
-               sent: audio.sent, played: audio.played, backlog: Math.max(0, audio.sent - audio.played) };
+               sent: audio.sent, played: audio.played, sentTotal: audio.sentTotal, backlog: Math.max(0, audio.sent - audio.played) };
     },
     // The cells of the screen the canvas shows: rows of text (UTF-8) and
     // their attributes, and the palette.

@@ -1,0 +1,311 @@
+// Browser tests of the web face: the page from build-web/ in headless
+// Chromium (driven by puppeteer-core), the console read back through the
+// page's test hook (window.quobbleTest). Every wait is for something the
+// page shows, with a generous time limit.
+//
+//   node tests/web/web_test.mjs build-web
+//
+// Prints the measurements of the run (module size, time to the first frame,
+// frames per second of the star field, main-thread time at the prompt and
+// during the star field) as it goes.
+
+import { spawn } from 'node:child_process';
+import { statSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const pageDir = resolve(process.argv[2] ?? 'build-web');
+const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
+const kLongWait = 120_000;  // a slow, shared machine may take a while
+const kSoundHint = 'Klicken oder eine Taste drücken, um mit Ton zu starten';
+
+const failures = [];
+const measurements = {};
+
+async function check(name, body) {
+  const started = Date.now();
+  try {
+    await body();
+    console.log(`ok    ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  } catch (error) {
+    failures.push(name);
+    console.log(`FAIL  ${name}\n${error.stack ?? error}`);
+  }
+}
+
+function expect(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+// --- The page's server -------------------------------------------------------
+function serve(directory) {
+  return new Promise((done, fail) => {
+    const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0'],
+                         { cwd: directory, stdio: ['ignore', 'pipe', 'ignore'] });
+    let output = '';
+    server.stdout.on('data', (chunk) => {
+      output += chunk;
+      const port = /port (\d+)/.exec(output);
+      if (port) done({ server, url: `http://127.0.0.1:${port[1]}/` });
+    });
+    server.on('exit', (code) => fail(new Error(`the web server ended (${code}): ${output}`)));
+  });
+}
+
+// --- Reading the console -----------------------------------------------------
+async function screen(page) {
+  return page.evaluate(() => window.quobbleTest.screen());
+}
+
+function describe(snapshot) {
+  return snapshot ? snapshot.rows.map((row, i) => `${String(i + 1).padStart(2)}|${row}|`).join('\n') : '(no screen)';
+}
+
+// Waits until `predicate(snapshot, argument)`, evaluated in the page on the
+// screen the canvas shows, holds.
+async function waitForScreen(page, what, predicate, argument) {
+  try {
+    await page.waitForFunction(
+      (source, arg) => {
+        const snapshot = window.quobbleTest && window.quobbleTest.screen();
+        return snapshot && new Function('screen', 'arg', `return (${source})(screen, arg);`)(snapshot, arg);
+      },
+      { timeout: kLongWait, polling: 50 }, predicate.toString(), argument);
+  } catch (error) {
+    throw new Error(`waiting for ${what}: ${error.message}\n${describe(await screen(page))}`);
+  }
+}
+
+const shows = (page, text) =>
+  waitForScreen(page, JSON.stringify(text), (s, t) => s.rows.some((row) => row.includes(t)), text);
+const rowShows = (page, row, text) =>
+  waitForScreen(page, `row ${row}: ${JSON.stringify(text)}`, (s, [r, t]) => s.rows[r - 1].includes(t), [row, text]);
+
+async function waitForPage(page, what, predicate, argument) {
+  try {
+    await page.waitForFunction(predicate, { timeout: kLongWait, polling: 50 }, argument);
+  } catch (error) {
+    throw new Error(`waiting for ${what}: ${error.message}\n${describe(await screen(page))}`);
+  }
+}
+
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+  await page.setViewport({ width: 1300, height: 900, deviceScaleFactor: 1 });
+  await page.goto(url);
+  await waitForPage(page, 'the module', () => window.quobbleTest && window.quobbleTest.screen() !== null);
+  return page;
+}
+
+async function typeText(page, text) {
+  for (const ch of text) await page.keyboard.press(ch === '\r' ? 'Enter' : ch);
+}
+
+// --- Pixels --------------------------------------------------------------------
+// 0xRRGGBB of display colour 0..63, the EGA colours of the palette.
+function displayRgb(colour) {
+  let rgb = 0;
+  for (let c = 0; c < 3; ++c) rgb |= (((colour >> c) & 1) * 0xaa + ((colour >> (c + 3)) & 1) * 0x55) << (8 * c);
+  return rgb;
+}
+
+// The colour of the screenshot at the middle of each cell {row, column}.
+async function screenshotColours(page, cells) {
+  const box = await (await page.$('#screen')).boundingBox();
+  const png = await page.screenshot({ encoding: 'base64' });
+  return page.evaluate(async (data, where, box) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const scale = box.width / 640;
+    return where.map(({ row, column }) => {
+      const x = Math.floor(box.x + ((column - 1) * 8 + 4) * scale);
+      const y = Math.floor(box.y + ((row - 1) * 16 + 8) * scale);
+      const [r, g, b] = context.getImageData(x, y, 1, 1).data;
+      return (r << 16) | (g << 8) | b;
+    });
+  }, png, cells, box);
+}
+
+// Finds a cell whose whole area has one colour (a blank, or a full block),
+// of the given colour number, and checks the screenshot shows that colour
+// there, the palette's display colour `expected`.
+async function checkCellColour(page, what, colourNumber, expected) {
+  const snapshot = await screen(page);
+  let found = null;
+  for (let row = 1; row <= 25 && !found; ++row) {
+    for (let column = 1; column <= 80 && !found; ++column) {
+      const ch = snapshot.rows[row - 1][column - 1];
+      const attr = snapshot.attrs[row - 1][column - 1];
+      const colour = ch === '█' ? attr & 15 : ch === ' ' ? (attr >> 4) & 7 : -1;
+      if (colour === colourNumber && (attr & 0x80) === 0) found = { row, column };
+    }
+  }
+  expect(found, `${what}: no cell of colour ${colourNumber}\n${describe(snapshot)}`);
+  const palette = displayRgb(snapshot.palette[colourNumber]);
+  expect(palette === expected, `${what}: the palette gives ${palette.toString(16)}`);
+  const [shown] = await screenshotColours(page, [found]);
+  expect(shown === expected,
+         `${what} at ${found.row},${found.column}: the screenshot shows ${shown.toString(16)}, ` +
+         `not ${expected.toString(16)}`);
+}
+
+// --- Time in the page ----------------------------------------------------------
+// Main-thread task time and time in the module per second of `ms`, and the
+// frames drawn per second meanwhile.
+async function measureLoad(page, ms) {
+  const before = await page.metrics();
+  const stats0 = await page.evaluate(() => ({ ...window.quobbleTest.stats }));
+  const start = Date.now();
+  await page.waitForFunction((until) => Date.now() >= until, { polling: 100, timeout: ms * 4 }, start + ms);
+  const after = await page.metrics();
+  const stats1 = await page.evaluate(() => ({ ...window.quobbleTest.stats }));
+  const seconds = (Date.now() - start) / 1000;
+  return {
+    mainThreadPerSecond: (after.TaskDuration - before.TaskDuration) / seconds,
+    modulePerSecond: (stats1.moduleMs - stats0.moduleMs) / 1000 / seconds,
+    wakeUpsPerSecond: (stats1.wakeUps - stats0.wakeUps) / seconds,
+    framesPerSecond: (stats1.frames - stats0.frames) / seconds,
+  };
+}
+
+// Star positions and the gag: 200 draws place the 100 stars (column, row),
+// the next picks the gag.
+function auftaktDraws(gag) {
+  const draws = [];
+  let state = 12345;
+  for (let i = 0; i < 200; ++i) {
+    state = (state * 1103515245 + 12345) % 2147483648;
+    draws.push(state / 2147483648);
+  }
+  draws.push((gag - 1 + 0.5) / 25);
+  return draws;
+}
+
+// --- The tests -----------------------------------------------------------------
+const { server, url } = await serve(pageDir);
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  args: ['--no-sandbox', '--headless=new'],
+});
+
+try {
+  measurements.moduleBytes = statSync(join(pageDir, 'quobble.wasm')).size;
+  measurements.scriptBytes = statSync(join(pageDir, 'quobble.js')).size;
+  const page = await openPage(browser, url);
+
+  await check('the page asks for a gesture to start the sound, silent until then', async () => {
+    const hint = await page.$eval('#sound-hint', (p) => ({ text: p.textContent, hidden: p.hidden }));
+    expect(hint.text === kSoundHint && !hint.hidden, `the hint line: ${JSON.stringify(hint)}`);
+    const audio = await page.evaluate(() => window.quobbleTest.audio());
+    expect(audio.state === 'none' && !audio.running, `audio before a gesture: ${JSON.stringify(audio)}`);
+  });
+
+  await check('the boot draws the logo in yellow (screenshot against the palette)', async () => {
+    await waitForScreen(page, 'the yellow logo',
+                        (s) => s.rows.some((row, r) => [...row].some((ch, c) => ch === '█' && (s.attrs[r][c] & 15) === 14)));
+    await checkCellColour(page, 'the logo', 14, 0xffff55);
+    await checkCellColour(page, 'the frame', 1, 0x0000aa);
+    measurements.firstFrameMs = await page.evaluate(() => window.quobbleTest.stats.firstFrameMs);
+  });
+
+  await check('Esc shortens the boot; the prompt comes', async () => {
+    await rowShows(page, 11, 'Press <ESC> to bypass MEMORY test');
+    await page.keyboard.press('Escape');
+    await rowShows(page, 23, 'C:\\>█');
+  });
+
+  // Esc may not start it: browsers need not take Esc for a gesture.
+  await check('dir answers at the prompt; the sound has started by then', async () => {
+    await typeText(page, 'dir\r');
+    await shows(page, 'C:\\>dir');
+    await shows(page, 'Keine interessanten Sachen vorhanden');
+    await rowShows(page, 23, 'C:\\>█');
+    await waitForPage(page, 'the sound', () => window.quobbleTest.audio().running &&
+                                                document.getElementById('sound-hint').hidden);
+  });
+
+  await check('the beep of FORMAT C: sounds through the audio output', async () => {
+    const sentBefore = await page.evaluate(() => window.quobbleTest.audio().sentTotal);
+    await typeText(page, 'format c:\r');
+    await shows(page, 'Mal schauen, was passiert (J/N)?');
+    // A quarter of a second at 48 000 samples a second, all played.
+    await waitForPage(page, 'the beep played', (before) => {
+      const audio = window.quobbleTest.audio();
+      return audio.sentTotal >= before + 12000 && audio.backlog === 0;
+    }, sentBefore);
+    await page.keyboard.press('n');
+    await rowShows(page, 23, 'C:\\>█');
+  });
+
+  await check('the page idles at the prompt', async () => {
+    const load = await measureLoad(page, 3000);
+    measurements.atPrompt = load;
+    expect(load.mainThreadPerSecond < 0.05, `main thread busy ${load.mainThreadPerSecond} s a second`);
+    // The prompt polls its keys once a clock tick (18.2 a second), and the
+    // cursor blinks.
+    expect(load.wakeUpsPerSecond < 60, `${load.wakeUpsPerSecond} wake-ups a second`);
+  });
+
+  await check('quobble starts the gag program: a gag box over moving stars', async () => {
+    await page.evaluate((draws) => window.quobbleTest.scriptRandom('auftakt', draws), auftaktDraws(1));
+    await typeText(page, 'quobble\r');
+    await waitForPage(page, 'auftakt', () => window.quobbleTest.stats.program === 'auftakt');
+    await shows(page, 'Zu Risiken und Nebenwirkungen lesen');
+    const before = await screen(page);
+    // Stars are what changes above the box.
+    await waitForScreen(page, 'the stars to move',
+                        (s, rows) => s.rows.slice(0, 5).join('') !== rows, before.rows.slice(0, 5).join(''));
+    measurements.starField = await measureLoad(page, 2000);
+    await checkCellColour(page, 'the box', 7, 0xaaaaaa);
+  });
+
+  await check('the chat: title, name prompt and a reply', async () => {
+    await waitForPage(page, 'plauder', () => window.quobbleTest.stats.program === 'plauder');
+    await shows(page, 'Version 3.00');
+    // The logo builds up, then its animation waits for a key.
+    await waitForScreen(page, 'the logo animation',
+                        (s) => s.rows[7][0] === '█' && (s.attrs[7][0] & 15) !== 1);
+    await page.keyboard.press('x');
+    await shows(page, 'Dein Name >');
+    await typeText(page, 'Hans\r');
+    await waitForScreen(page, 'the chat prompt', (s) => s.rows.some((row) => /^> [ _]*$/.test(row)));
+    await typeText(page, 'Wie geht es dir\r');
+    await waitForScreen(page, 'a reply',
+                        (s) => {
+                          const echo = s.rows.findIndex((row) => row.startsWith('> Wie geht es dir'));
+                          return echo >= 0 && s.rows.slice(echo + 1).some((row) => /^> [ _]*$/.test(row));
+                        });
+  });
+  await page.close();
+
+  const second = await openPage(browser, url);
+  await check('after the end the picture stays and the page offers a new start', async () => {
+    await rowShows(second, 11, 'Press <ESC> to bypass MEMORY test');
+    await second.keyboard.press('Escape');
+    await rowShows(second, 23, 'C:\\>█');
+    await typeText(second, 'exit\r');
+    await waitForPage(second, 'the end', () => !document.getElementById('ended').hidden &&
+                                               window.quobbleTest.stats.program === '');
+    await second.click('#restart');
+    await waitForPage(second, 'a new start', () => window.quobbleTest.stats.program === 'quobble' &&
+                                                   document.getElementById('ended').hidden);
+    await rowShows(second, 11, 'Press <ESC> to bypass MEMORY test');
+  });
+  await second.close();
+} finally {
+  await browser.close();
+  server.kill();
+}
+
+console.log('measurements ' + JSON.stringify(measurements, null, 1));
+if (failures.length > 0) {
+  console.log(`${failures.length} browser test(s) failed: ${failures.join('; ')}`);
+  process.exit(1);
+}
+console.log('all browser tests passed');
