@@ -98,6 +98,15 @@ async function openPage(browser, url) {
   return page;
 }
 
+// A key the test keyboard does not know, sent as the browser's own input.
+async function pressKey(page, key) {
+  const session = await page.createCDPSession();
+  await session.send('Input.dispatchKeyEvent', { type: 'keyDown', unmodifiedText: key.text, ...key });
+  await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key: key.key, code: key.code,
+                                                 windowsVirtualKeyCode: key.windowsVirtualKeyCode });
+  await session.detach();
+}
+
 async function typeText(page, text) {
   for (const ch of text) await page.keyboard.press(ch === '\r' ? 'Enter' : ch);
 }
@@ -273,8 +282,18 @@ try {
                         (s) => s.rows[7][0] === '█' && (s.attrs[7][0] & 15) !== 1);
     await page.keyboard.press('x');
     await shows(page, 'Dein Name >');
-    await typeText(page, 'Hans\r');
+    // An umlaut as a German keyboard types it, and a typing error taken back.
+    await typeText(page, 'J');
+    await pressKey(page, { key: 'ü', code: 'BracketLeft', text: 'ü', windowsVirtualKeyCode: 186 });
+    await typeText(page, 'rgenx');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Enter');
+    await rowShows(page, 7, '   Hallo, Jürgen!');
     await waitForScreen(page, 'the chat prompt', (s) => s.rows.some((row) => /^> [ _]*$/.test(row)));
+    // Keys the browser would take for itself stay with the console: F5
+    // would reload the page.
+    await page.keyboard.press('F5');
+    await page.keyboard.press('Tab');
     await typeText(page, 'Wie geht es dir\r');
     await waitForScreen(page, 'a reply',
                         (s) => {
