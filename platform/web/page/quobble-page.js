@@ -15,13 +15,14 @@
 
   // --- Measurements for the tests and the curious --------------------------
   const stats = {
-    loadStartMs: performance.timeOrigin ? 0 : performance.now(),
     firstFrameMs: null,   // page load to the first picture on the canvas
     frames: 0,            // pictures put on the canvas
     moduleMs: 0,          // time spent running the module
     wakeUps: 0,           // times the module was woken
-    program: '',
-    running: false,
+    program: '',          // the program that runs
+    // Until the system ends: keys typed while the page loads wait for the
+    // first program.
+    running: true,
   };
   let awakeSince = null;
   function moduleWakes() {
