@@ -25,6 +25,7 @@
     running: true,
   };
   let awakeSince = null;
+  let moduleReady = false;  // the module's functions may be called
   function moduleWakes() {
     awakeSince = performance.now();
     stats.wakeUps++;
@@ -82,7 +83,7 @@
     if (event.key in kScan) return [0, kScan[event.key]];
     // A printable character: its code page 437 code, if it has one.
     const chars = Array.from(event.key);
-    if (chars.length !== 1) return null;
+    if (chars.length !== 1 || !moduleReady) return null;
     const code = Module._quobble_key_code(chars[0].codePointAt(0));
     return code >= 0 ? [code] : null;
   }
@@ -255,7 +256,7 @@
     // The cells of the screen the canvas shows: rows of text (UTF-8) and
     // their attributes, and the palette.
     screen: function () {
-      const cells = Module._quobble_shown_cells ? Module._quobble_shown_cells() : 0;
+      const cells = moduleReady ? Module._quobble_shown_cells() : 0;
       if (!cells) return null;
       const heap = Module.HEAPU8;
       const rows = [], attrs = [];
@@ -282,7 +283,10 @@
     return response.arrayBuffer();
   }).then(function (bytes) {
     Module.face.font = new Uint8Array(bytes);
-    Module.onRuntimeInitialized = moduleWakes;
+    Module.onRuntimeInitialized = function () {
+      moduleReady = true;
+      moduleWakes();
+    };
     const script = document.createElement('script');
     script.src = 'quobble.js';
     document.body.appendChild(script);
