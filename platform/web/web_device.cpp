@@ -56,8 +56,11 @@ void WebDevice::take_keys() {
 
 void WebDevice::collect_keys(KeyQueue& keys) {
   take_keys();
-  keys.insert(keys.end(), keys_.begin(), keys_.end());
-  keys_.clear();
+  const std::size_t room = keys.size() < kMaxWaitingKeys ? kMaxWaitingKeys - keys.size() : 0;
+  const auto moved = keys_.begin() + static_cast<std::ptrdiff_t>(std::min(room, keys_.size()));
+  keys.insert(keys.end(), keys_.begin(), moved);
+  keys_.erase(keys_.begin(), moved);
+  keys_blocked_ = !keys_.empty();
 }
 
 void WebDevice::present(const Screen& screen) {
@@ -73,17 +76,33 @@ void WebDevice::idle_until(std::int64_t deadline_us, bool wake_on_key, const Scr
   for (;;) {
     std::int64_t now = now_us();
     // As the terminal face: a wait for a key or a long one shows the screen
-    // at once; the short waits of the write pacing once a frame is due.
-    const bool frame_due = now - last_frame_us_ >= kFrameIntervalUs;
-    if (wake_on_key || frame_due || deadline_us - now >= kFrameIntervalUs) present(screen);
+    // at once; short waits in a row show it once a frame is due, and the
+    // wait wakes for that frame.
+    const std::int64_t next_frame_us = last_frame_us_ + kFrameIntervalUs;
+    const bool show_now =
+        wake_on_key || now >= next_frame_us || deadline_us - now >= kFrameIntervalUs;
+    if (show_now) present(screen);
     sound_.pump();
     take_keys();
     now = now_us();
-    if (now >= deadline_us || (wake_on_key && !keys_.empty())) return;
+    if (now >= deadline_us || (wake_on_key && key_ready())) return;
     std::int64_t wake_at = std::min(deadline_us, sound_.next_pump_us());
+    if (!show_now) wake_at = std::min(wake_at, next_frame_us);
     if (blinking) wake_at = std::min(wake_at, (now / kBlinkPhaseUs + 1) * kBlinkPhaseUs);
     page::sleep(wake_at == kForever ? -1.0 : static_cast<double>(wake_at - now) / 1000.0,
                 wake_on_key);
+  }
+}
+
+void WebDevice::pace_until(std::int64_t deadline_us) {
+  // The cost of a burst of writes: the browser gets the time, the canvas
+  // keeps the last picture shown until the program waits.
+  for (;;) {
+    const std::int64_t now = now_us();
+    if (now >= deadline_us) return;
+    sound_.pump();
+    const std::int64_t wake_at = std::min(deadline_us, sound_.next_pump_us());
+    page::sleep(static_cast<double>(std::max<std::int64_t>(0, wake_at - now)) / 1000.0, false);
   }
 }
 

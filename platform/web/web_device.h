@@ -35,6 +35,7 @@ class WebDevice : public Device {
   void collect_keys(KeyQueue& keys) override;
   void present(const Screen& screen) override;
   void idle_until(std::int64_t deadline_us, bool wake_on_key, const Screen& screen) override;
+  void pace_until(std::int64_t deadline_us) override;
   // A draw the page scripted (for its browser tests), else nothing.
   std::optional<double> scripted_random() override;
   ToneSink& sound() override { return sound_; }
@@ -55,6 +56,8 @@ class WebDevice : public Device {
 
  private:
   void take_keys();
+  // A key is there that the program's queue had room for.
+  bool key_ready() const { return !keys_.empty() && !keys_blocked_; }
 
   CanvasRenderer renderer_;
   WebSound sound_;
@@ -63,8 +66,10 @@ class WebDevice : public Device {
   bool has_inherited_ = false;
   Screen inherited_screen_;
   KeyQueue inherited_keys_;
+  // Keys left in keys_ because the program's queue was full: they end no
+  // wait until the program has made room and collects again.
+  bool keys_blocked_ = false;
   std::int64_t last_frame_us_ = 0;
-  static constexpr std::int64_t kFrameIntervalUs = 1'000'000 / 60;
 };
 
 }  // namespace platform
