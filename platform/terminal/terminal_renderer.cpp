@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <optional>
 
 #include "text.h"
 
@@ -251,115 +252,181 @@ void TerminalRenderer::set_background(std::string& out, std::uint32_t bg) {
   set_colours(out, Glyph{U' ', fg_, bg});
 }
 
-// Fills cells [first, last] (indices) of the front buffer as an erase does:
-// blanks in the current background.
 void TerminalRenderer::erased(std::size_t first, std::size_t last) {
   for (std::size_t i = first; i <= last; ++i) front_[i] = Glyph{U' ', fg_, bg_};
 }
 
-// Rows that moved as a block since the last frame (a text window that
-// scrolled) move on the terminal too, with a scroll region, instead of being
-// written again. Finds the longest run of rows that shows in `next` what
-// other rows of the front buffer showed, shifted by the same distance.
-void TerminalRenderer::scroll_moved_rows(std::string& out, const GlyphBuffer& next) {
-  // A scroll pays off only when at least two rows changed.
-  int changed = 0;
-  for (int row = 1; row <= kRows && changed < 2; ++row)
-    if (!rows_look_same(next, row, front_, row)) ++changed;
-  if (changed < 2) return;
-  // Rows are compared by a hash of how they look first, and cell by cell
-  // only when the hashes agree.
-  std::array<std::uint64_t, kRows + 1> next_hash{}, front_hash{};
-  for (int row = 1; row <= kRows; ++row) {
-    next_hash[static_cast<std::size_t>(row)] = row_hash(next, row);
-    front_hash[static_cast<std::size_t>(row)] = row_hash(front_, row);
-  }
-  auto same = [&](int row, int from) {
-    return next_hash[static_cast<std::size_t>(row)] == front_hash[static_cast<std::size_t>(from)] &&
-           rows_look_same(next, row, front_, from);
-  };
-  // A row the terminal would show blank in the current background.
-  auto blank_after_scroll = [&](int row) {
-    if (!bg_known_) return false;
-    for (int column = 1; column <= kColumns; ++column) {
-      const Glyph& glyph = next[cell_index(row, column)];
-      if (!is_blank(glyph) || glyph.bg != bg_) return false;
+namespace {
+
+// Rows of the next picture compared with rows of the front buffer: by a hash
+// of how they look first, cell by cell only when the hashes agree.
+class RowMatcher {
+ public:
+  RowMatcher(const GlyphBuffer& next, const GlyphBuffer& front) : next_(next), front_(front) {
+    for (int row = 1; row <= kRows; ++row) {
+      next_hash_[static_cast<std::size_t>(row)] = row_hash(next, row);
+      front_hash_[static_cast<std::size_t>(row)] = row_hash(front, row);
     }
-    return true;
-  };
-  // Rows scrolled in blank by moving rows [first, last] by `shift` that
-  // already show what they should.
-  auto rows_lost = [&](int first, int last, int shift) {
-    const int lines = shift > 0 ? shift : -shift;
-    const int fresh_first = shift > 0 ? last + 1 : first - lines;
-    const int fresh_last = shift > 0 ? last + lines : first - 1;
-    int lost = 0;
-    for (int row = fresh_first; row <= fresh_last; ++row)
-      if (same(row, row) && !blank_after_scroll(row)) ++lost;
-    return lost;
-  };
-  int best_gain = 0, best_shift = 0, best_first = 0, best_last = 0;
-  for (int shift = -(kRows - 1); shift <= kRows - 1; ++shift) {
-    if (shift == 0) continue;
-    int run_first = 0, gain = 0;
+  }
+  // Whether row `row` of the next picture looks like row `from` of the front.
+  bool same(int row, int from) const {
+    return next_hash_[static_cast<std::size_t>(row)] == front_hash_[static_cast<std::size_t>(from)] &&
+           rows_look_same(next_, row, front_, from);
+  }
+  const GlyphBuffer& next() const { return next_; }
+
+ private:
+  const GlyphBuffer& next_;
+  const GlyphBuffer& front_;
+  std::array<std::uint64_t, kRows + 1> next_hash_{}, front_hash_{};
+};
+
+// Rows [first, last] of the next picture show what the front buffer showed
+// `shift` rows lower (shift > 0: the content moved up). The scroll region is
+// [top, bottom]; the rows [fresh_first, fresh_last] come in blank.
+struct Scroll {
+  int shift = 0, first = 0, last = 0, gain = 0;
+  int lines() const { return shift > 0 ? shift : -shift; }
+  int top() const { return shift > 0 ? first : first - lines(); }
+  int bottom() const { return shift > 0 ? last + lines() : last; }
+  int fresh_first() const { return shift > 0 ? last + 1 : first - lines(); }
+  int fresh_last() const { return shift > 0 ? last + lines() : first - 1; }
+};
+
+// Finds the scroll that saves the most rows: the longest run of rows that
+// shows in the next picture what other rows showed, shifted alike.
+class ScrollFinder {
+ public:
+  // `scrolled_in`: how a row scrolled in looks (blank in the current
+  // background), or nothing when that is not known.
+  ScrollFinder(const RowMatcher& rows, std::optional<std::uint32_t> scrolled_in)
+      : rows_(rows), scrolled_in_(scrolled_in) {}
+
+  Scroll best() const {
+    Scroll best;
+    for (int shift = -(kRows - 1); shift <= kRows - 1; ++shift) {
+      if (shift == 0) continue;
+      Scroll candidate = best_for_shift(shift);
+      if (candidate.gain > best.gain) best = candidate;
+    }
+    return best;
+  }
+
+ private:
+  // The run of rows moved by `shift` that saves the most rows.
+  Scroll best_for_shift(int shift) const {
+    Scroll best;
+    Scroll run{shift, 0, 0, 0};
     for (int row = 1; row <= kRows + 1; ++row) {
       const int from = row + shift;
-      bool moved = row <= kRows && from >= 1 && from <= kRows && same(row, from);
+      const bool moved = row <= kRows && from >= 1 && from <= kRows && rows_.same(row, from);
       if (moved) {
-        if (run_first == 0) {
-          run_first = row;
-          gain = 0;
-        }
-        if (!same(row, row)) ++gain;
+        if (run.first == 0) run = Scroll{shift, row, row, 0};
+        run.last = row;
+        if (!rows_.same(row, row)) ++run.gain;
         continue;
       }
-      // The rows the scroll brings in blank must be written again: those
-      // that were right where they stood count against the run.
-      if (run_first != 0) gain -= rows_lost(run_first, row - 1, shift);
-      if (run_first != 0 && gain > best_gain) {
-        best_gain = gain;
-        best_shift = shift;
-        best_first = run_first;
-        best_last = row - 1;
+      if (run.first != 0) {
+        // The rows the scroll brings in blank must be written again: those
+        // that were right where they stood count against the run.
+        run.gain -= rows_lost(run);
+        if (run.gain > best.gain) best = run;
       }
-      run_first = 0;
+      run.first = 0;
     }
+    return best;
   }
+
+  // Rows scrolled in that already show what they should and would not
+  // after the scroll.
+  int rows_lost(const Scroll& scroll) const {
+    int lost = 0;
+    for (int row = scroll.fresh_first(); row <= scroll.fresh_last(); ++row)
+      if (rows_.same(row, row) && !blank_after_scroll(row)) ++lost;
+    return lost;
+  }
+
+  // A row the terminal shows as it should once it has scrolled in.
+  bool blank_after_scroll(int row) const {
+    if (!scrolled_in_) return false;
+    for (int column = 1; column <= kColumns; ++column) {
+      const Glyph& glyph = rows_.next()[cell_index(row, column)];
+      if (!is_blank(glyph) || glyph.bg != *scrolled_in_) return false;
+    }
+    return true;
+  }
+
+  const RowMatcher& rows_;
+  std::optional<std::uint32_t> scrolled_in_;
+};
+
+// Whether at least two rows differ: a scroll pays off only then.
+bool two_rows_changed(const GlyphBuffer& next, const GlyphBuffer& front) {
+  int changed = 0;
+  for (int row = 1; row <= kRows && changed < 2; ++row)
+    if (!rows_look_same(next, row, front, row)) ++changed;
+  return changed >= 2;
+}
+
+// The first column of the row's blank tail in one background (kColumns + 1
+// when the last cell is not blank).
+int blank_tail_start(const GlyphBuffer& next, int row) {
+  int tail_start = kColumns + 1;
+  const std::uint32_t tail_bg = next[cell_index(row, kColumns)].bg;
+  for (int column = kColumns; column >= 1; --column) {
+    const Glyph& glyph = next[cell_index(row, column)];
+    if (!is_blank(glyph) || glyph.bg != tail_bg) break;
+    tail_start = column;
+  }
+  return tail_start;
+}
+
+}  // namespace
+
+// Rows that moved as a block since the last frame (a text window that
+// scrolled) move on the terminal too, with a scroll region, instead of being
+// written again.
+void TerminalRenderer::scroll_moved_rows(std::string& out, const GlyphBuffer& next) {
+  if (!two_rows_changed(next, front_)) return;
+  const RowMatcher rows(next, front_);
+  const Scroll scroll =
+      ScrollFinder(rows, bg_known_ ? std::optional<std::uint32_t>(bg_) : std::nullopt).best();
   // Scrolling costs about as much as writing one short row.
-  if (best_gain < 2) return;
-  // shift > 0: the content moved up by `shift` rows within [top, bottom].
-  const int lines = best_shift > 0 ? best_shift : -best_shift;
-  const int top = best_shift > 0 ? best_first : best_first - lines;
-  const int bottom = best_shift > 0 ? best_last + lines : best_last;
+  if (scroll.gain < 2) return;
   // The region is set even for all 25 rows: a taller terminal must not
   // scroll its rows below the picture into it.
   out += "\x1b[";
-  append_number(out, static_cast<unsigned>(top));
+  append_number(out, static_cast<unsigned>(scroll.top()));
   out += ';';
-  append_number(out, static_cast<unsigned>(bottom));
+  append_number(out, static_cast<unsigned>(scroll.bottom()));
   out += 'r';
   out += "\x1b[";
-  if (lines != 1) append_number(out, static_cast<unsigned>(lines));
-  out += best_shift > 0 ? 'S' : 'T';
+  if (scroll.lines() != 1) append_number(out, static_cast<unsigned>(scroll.lines()));
+  out += scroll.shift > 0 ? 'S' : 'T';
   // Setting or resetting the scroll region homes the cursor.
   out += "\x1b[r";
   cursor_row_ = cursor_column_ = 1;
-  // The rows moved, and the rows scrolled in are blank in the current
-  // background (or unknown, when that is not known).
-  if (best_shift > 0) {
-    for (int row = top; row <= bottom - lines; ++row)
-      std::copy_n(front_.begin() + static_cast<std::ptrdiff_t>(cell_index(row + lines, 1)),
-                  kColumns, front_.begin() + static_cast<std::ptrdiff_t>(cell_index(row, 1)));
-  } else {
-    for (int row = bottom; row >= top + lines; --row)
-      std::copy_n(front_.begin() + static_cast<std::ptrdiff_t>(cell_index(row - lines, 1)),
-                  kColumns, front_.begin() + static_cast<std::ptrdiff_t>(cell_index(row, 1)));
-  }
-  const int fresh_first = best_shift > 0 ? bottom - lines + 1 : top;
-  const int fresh_last = best_shift > 0 ? bottom : top + lines - 1;
-  for (int row = fresh_first; row <= fresh_last; ++row) {
+  shift_front_rows(scroll.top(), scroll.bottom(), scroll.shift);
+  // The rows scrolled in are blank in the current background (or unknown,
+  // when that is not known).
+  for (int row = scroll.fresh_first(); row <= scroll.fresh_last(); ++row) {
     for (int column = 1; column <= kColumns; ++column)
       front_[cell_index(row, column)] = bg_known_ ? Glyph{U' ', fg_, bg_} : kUnknownGlyph;
+  }
+}
+
+// Moves rows [top, bottom] of the front buffer up by `shift` rows (down when
+// negative), as the terminal's scroll does.
+void TerminalRenderer::shift_front_rows(int top, int bottom, int shift) {
+  const auto row_start = [this](int row) {
+    return front_.begin() + static_cast<std::ptrdiff_t>(cell_index(row, 1));
+  };
+  if (shift > 0) {
+    for (int row = top; row <= bottom - shift; ++row)
+      std::copy_n(row_start(row + shift), kColumns, row_start(row));
+  } else {
+    for (int row = bottom; row >= top - shift; --row)
+      std::copy_n(row_start(row + shift), kColumns, row_start(row));
   }
 }
 
@@ -370,11 +437,11 @@ std::string TerminalRenderer::final_frame(const Screen& screen) {
   return out;
 }
 
-std::string TerminalRenderer::frame(const Screen& screen, bool blink_shown) {
+GlyphBuffer TerminalRenderer::glyphs_of(const Screen& screen, bool blink_shown) const {
   std::array<std::uint32_t, 16> colours;
   for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = display_rgb(screen.palette[i]);
-  GlyphBuffer next;
-  for (std::size_t index = 0; index < next.size(); ++index) {
+  GlyphBuffer glyphs;
+  for (std::size_t index = 0; index < glyphs.size(); ++index) {
     // A blinking cell in its hidden phase shows as a blank in its
     // background colour; code 0 shows as a blank too.
     const Cell& cell = screen.cells[index];
@@ -383,27 +450,28 @@ std::string TerminalRenderer::frame(const Screen& screen, bool blink_shown) {
       glyph.ch = cp437_to_unicode(cell.ch);
     }
     glyph.blink = mark_blink_ && (cell.attr & 0x80) != 0;
-    next[index] = glyph;
+    glyphs[index] = glyph;
   }
+  return glyphs;
+}
 
-  std::string out;
-  if (!front_valid_) {
-    // What the terminal shows is unknown: clear it in the most common
-    // background, then draw what differs from that.
-    out += term_seq::kResetColours;
-    forget_terminal_state();
-    set_background(out, most_common_background(next));
-    out += "\x1b[H\x1b[2J";
-    cursor_row_ = cursor_column_ = 1;
-    erased(0, front_.size() - 1);
-    front_valid_ = true;
-  } else {
-    scroll_moved_rows(out, next);
-  }
+// What the terminal shows is unknown: clear it in the most common background
+// of the next picture, so that only what differs from that is drawn.
+void TerminalRenderer::clear_terminal(std::string& out, const GlyphBuffer& next) {
+  out += term_seq::kResetColours;
+  forget_terminal_state();
+  set_background(out, most_common_background(next));
+  out += "\x1b[H\x1b[2J";
+  cursor_row_ = cursor_column_ = 1;
+  erased(0, front_.size() - 1);
+  front_valid_ = true;
+}
 
-  // Blank rows at the bottom in one background: one erase below.
+// Blank rows at the bottom in one background, two or more of them changed:
+// one erase below.
+void TerminalRenderer::erase_blank_bottom(std::string& out, const GlyphBuffer& next) {
   int blank_from = kRows + 1;
-  std::uint32_t blank_bg = next[cell_index(kRows, 1)].bg;
+  const std::uint32_t blank_bg = next[cell_index(kRows, 1)].bg;
   int changed_rows = 0;
   for (int row = kRows; row >= 1; --row) {
     bool blank = true;
@@ -415,82 +483,98 @@ std::string TerminalRenderer::frame(const Screen& screen, bool blink_shown) {
     blank_from = row;
     if (!rows_look_same(next, row, front_, row)) ++changed_rows;
   }
-  if (changed_rows >= 2) {
-    move_to(out, blank_from, 1);
-    set_background(out, blank_bg);
-    out += "\x1b[J";
-    erased(cell_index(blank_from, 1), front_.size() - 1);
-  }
+  if (changed_rows < 2) return;
+  move_to(out, blank_from, 1);
+  set_background(out, blank_bg);
+  out += "\x1b[J";
+  erased(cell_index(blank_from, 1), front_.size() - 1);
+}
 
-  for (int row = 1; row <= kRows; ++row) {
-    if (rows_look_same(next, row, front_, row)) continue;
-    // The row's blank tail in one background: from tail_start to the end.
-    int tail_start = kColumns + 1;
-    const std::uint32_t tail_bg = next[cell_index(row, kColumns)].bg;
-    for (int column = kColumns; column >= 1; --column) {
-      const Glyph& glyph = next[cell_index(row, column)];
-      if (!is_blank(glyph) || glyph.bg != tail_bg) break;
-      tail_start = column;
-    }
-    for (int column = 1; column <= kColumns; ++column) {
-      const std::size_t index = cell_index(row, column);
-      const Glyph& glyph = next[index];
-      if (looks_same(glyph, front_[index])) continue;
-      if (is_blank(glyph) && column < tail_start) {
-        // A run of blanks inside the row: erasing it (the cursor stays, so
-        // a move follows) or writing its changed cells, whichever sends less.
-        int end = column;
-        while (end < kColumns && is_blank(next[cell_index(row, end + 1)]) &&
-               next[cell_index(row, end + 1)].bg == glyph.bg)
-          ++end;
-        int direct = 0, at_column = cursor_row_ == row ? cursor_column_ : 0;
-        for (int c = column; c <= end; ++c) {
-          if (looks_same(next[cell_index(row, c)], front_[cell_index(row, c)])) continue;
-          direct += move_cost(row, c, row, at_column) + 1;
-          at_column = c + 1;
-        }
-        const int erase_count = end - column + 1;
-        const int erase = 3 + (erase_count >= 10 ? 2 : 1) + move_cost(row, end + 1, row, column);
-        if (erase < direct) {
-          move_to(out, row, column);
-          set_background(out, glyph.bg);
-          out += "\x1b[";
-          append_number(out, static_cast<unsigned>(erase_count));
-          out += 'X';
-          erased(index, cell_index(row, end));
-          column = end;
-          continue;
-        }
+void TerminalRenderer::draw_row(std::string& out, const GlyphBuffer& next, int row) {
+  if (rows_look_same(next, row, front_, row)) return;
+  const int tail_start = blank_tail_start(next, row);
+  for (int column = 1; column <= kColumns; ++column) {
+    const std::size_t index = cell_index(row, column);
+    const Glyph& glyph = next[index];
+    if (looks_same(glyph, front_[index])) continue;
+    if (is_blank(glyph) && column < tail_start) {
+      if (const int end = erase_blank_run(out, next, row, column)) {
+        column = end;
+        continue;
       }
-      if (column >= tail_start) {
-        // Writing the tail's changed cells one by one, or erasing the rest
-        // of the row: whichever sends less.
-        int direct = 0, at_row = cursor_row_, at_column = cursor_column_;
-        for (int c = column; c <= kColumns && direct < 3 + 6; ++c) {
-          if (looks_same(next[cell_index(row, c)], front_[cell_index(row, c)])) continue;
-          direct += move_cost(row, c, at_row, at_column) + 1;
-          at_row = row;
-          at_column = c + 1;
-        }
-        const int erase = move_cost(row, column, cursor_row_, cursor_column_) + 3;
-        if (erase < direct) {
-          move_to(out, row, column);
-          set_background(out, tail_bg);
-          out += "\x1b[K";
-          erased(index, cell_index(row, kColumns));
-          break;
-        }
-      }
-      move_to(out, row, column);
-      set_colours(out, glyph);
-      append_utf8(out, glyph.ch);
-      front_[index] = glyph;
-      // After the last column the terminal's cursor position is its own
-      // business (autowrap may be pending): move explicitly next time.
-      cursor_column_ = column == kColumns ? 0 : column + 1;
-      if (column == kColumns) cursor_row_ = 0;
     }
+    if (column >= tail_start && erase_tail(out, next, row, column)) return;
+    write_cell(out, glyph, row, column);
   }
+}
+
+// A run of blanks inside the row from `column`: erased when that sends less
+// than writing its changed cells (the cursor stays, so a move follows).
+// Returns the run's last column when erased, 0 otherwise.
+int TerminalRenderer::erase_blank_run(std::string& out, const GlyphBuffer& next, int row, int column) {
+  const std::uint32_t bg = next[cell_index(row, column)].bg;
+  int end = column;
+  while (end < kColumns && is_blank(next[cell_index(row, end + 1)]) &&
+         next[cell_index(row, end + 1)].bg == bg)
+    ++end;
+  int direct = 0, at_column = cursor_row_ == row ? cursor_column_ : 0;
+  for (int c = column; c <= end; ++c) {
+    if (looks_same(next[cell_index(row, c)], front_[cell_index(row, c)])) continue;
+    direct += move_cost(row, c, row, at_column) + 1;
+    at_column = c + 1;
+  }
+  const int erase_count = end - column + 1;
+  const int erase = 3 + (erase_count >= 10 ? 2 : 1) + move_cost(row, end + 1, row, column);
+  if (erase >= direct) return 0;
+  move_to(out, row, column);
+  set_background(out, bg);
+  out += "\x1b[";
+  append_number(out, static_cast<unsigned>(erase_count));
+  out += 'X';
+  erased(cell_index(row, column), cell_index(row, end));
+  return end;
+}
+
+// The row's blank tail from `column` on: erased to the end of the row when
+// that sends less than writing its changed cells one by one.
+bool TerminalRenderer::erase_tail(std::string& out, const GlyphBuffer& next, int row, int column) {
+  int direct = 0, at_row = cursor_row_, at_column = cursor_column_;
+  for (int c = column; c <= kColumns && direct < 3 + 6; ++c) {
+    if (looks_same(next[cell_index(row, c)], front_[cell_index(row, c)])) continue;
+    direct += move_cost(row, c, at_row, at_column) + 1;
+    at_row = row;
+    at_column = c + 1;
+  }
+  const int erase = move_cost(row, column, cursor_row_, cursor_column_) + 3;
+  if (erase >= direct) return false;
+  move_to(out, row, column);
+  set_background(out, next[cell_index(row, kColumns)].bg);
+  out += "\x1b[K";
+  erased(cell_index(row, column), cell_index(row, kColumns));
+  return true;
+}
+
+void TerminalRenderer::write_cell(std::string& out, const Glyph& glyph, int row, int column) {
+  move_to(out, row, column);
+  set_colours(out, glyph);
+  append_utf8(out, glyph.ch);
+  front_[cell_index(row, column)] = glyph;
+  // After the last column the terminal's cursor position is its own
+  // business (autowrap may be pending): move explicitly next time.
+  cursor_column_ = column == kColumns ? 0 : column + 1;
+  if (column == kColumns) cursor_row_ = 0;
+}
+
+std::string TerminalRenderer::frame(const Screen& screen, bool blink_shown) {
+  const GlyphBuffer next = glyphs_of(screen, blink_shown);
+  std::string out;
+  if (!front_valid_) {
+    clear_terminal(out, next);
+  } else {
+    scroll_moved_rows(out, next);
+  }
+  erase_blank_bottom(out, next);
+  for (int row = 1; row <= kRows; ++row) draw_row(out, next, row);
   if (out.empty()) return out;
   std::string framed;
   framed.reserve(out.size() + term_seq::kBeginUpdate.size() + term_seq::kEndUpdate.size());

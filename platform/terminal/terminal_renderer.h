@@ -71,9 +71,21 @@ class TerminalRenderer {
   void move_to(std::string& out, int row, int column);
   void set_colours(std::string& out, const Glyph& glyph);
   void set_background(std::string& out, std::uint32_t bg);
+  // Fills cells [first, last] (indices) of the front buffer as an erase
+  // does: blanks in the current background.
   void erased(std::size_t first, std::size_t last);
-  void scroll_moved_rows(std::string& out, const GlyphBuffer& next);
   void forget_terminal_state();
+
+  // The steps of a frame.
+  GlyphBuffer glyphs_of(const Screen& screen, bool blink_shown) const;
+  void clear_terminal(std::string& out, const GlyphBuffer& next);
+  void scroll_moved_rows(std::string& out, const GlyphBuffer& next);
+  void shift_front_rows(int top, int bottom, int shift);
+  void erase_blank_bottom(std::string& out, const GlyphBuffer& next);
+  void draw_row(std::string& out, const GlyphBuffer& next, int row);
+  int erase_blank_run(std::string& out, const GlyphBuffer& next, int row, int column);
+  bool erase_tail(std::string& out, const GlyphBuffer& next, int row, int column);
+  void write_cell(std::string& out, const Glyph& glyph, int row, int column);
 
   ColourMode mode_;
   GlyphBuffer front_{};
