@@ -121,6 +121,7 @@ void change(Screen& screen, std::mt19937& rng) {
 struct TerminalSize {
   int rows, columns;
   platform::ColourMode mode;
+  platform::TerminalFeatures features;
 };
 
 class RendererIntoAnEmulator : public testing::TestWithParam<TerminalSize> {};
@@ -130,7 +131,7 @@ TEST_P(RendererIntoAnEmulator, EveryFrameShowsExactlyTheScreen) {
   {
     std::mt19937 rng(11);
     Emulator emulator(GetParam().rows, GetParam().columns);
-    platform::TerminalRenderer renderer(mode);
+    platform::TerminalRenderer renderer(mode, GetParam().features);
     // The programs start with the cursor hidden and autowrap off.
     emulator.feed("\x1b[?25l\x1b[?7l");
     Screen screen;
@@ -146,10 +147,15 @@ TEST_P(RendererIntoAnEmulator, EveryFrameShowsExactlyTheScreen) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, RendererIntoAnEmulator,
-                         testing::Values(TerminalSize{kRows, kColumns, platform::ColourMode::true_colour},
-                                         TerminalSize{kRows, kColumns, platform::ColourMode::palette_256},
-                                         TerminalSize{40, 100, platform::ColourMode::true_colour}));
+constexpr platform::TerminalFeatures kErasesInColour{.background_colour_erase = true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, RendererIntoAnEmulator,
+    testing::Values(TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, kErasesInColour},
+                    TerminalSize{kRows, kColumns, platform::ColourMode::palette_256, kErasesInColour},
+                    TerminalSize{40, 100, platform::ColourMode::true_colour, kErasesInColour},
+                    // Without such erases the renderer draws what they would have.
+                    TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, {}}));
 
 }  // namespace
 }  // namespace tests

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 namespace platform {
@@ -48,6 +49,40 @@ ColourMode detect_colour_mode(const EnvironmentLookup& env) {
   }
   if (term.find("256color") != std::string_view::npos) return ColourMode::palette_256;
   return ColourMode::palette_16;
+}
+
+namespace {
+
+bool starts_with_any(std::string_view text, std::initializer_list<std::string_view> prefixes) {
+  for (std::string_view prefix : prefixes) {
+    if (text.starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+// Whether the terminal fills erased cells and rows scrolled in with the
+// current background colour (terminfo's bce).
+bool erases_in_background_colour(std::string_view term, const EnvironmentLookup& env) {
+  // tmux does inside its panes, whatever the terminal outside does; GNU
+  // screen does not unless told to.
+  if (term.starts_with("tmux") || set(env("TMUX"))) return true;
+  if (term.starts_with("screen")) return false;
+  // kitty fills them with its default background, also where TERM claims
+  // an xterm; of Ghostty, whose entry is not among the system's, nothing is
+  // known.
+  if (term == "xterm-kitty" || set(env("KITTY_WINDOW_ID")) || term == "xterm-ghostty") return false;
+  return starts_with_any(term, {"xterm", "rxvt", "st-", "linux", "vte", "gnome", "konsole",
+                                "alacritty", "foot", "putty", "mintty", "ms-terminal", "iterm2"}) ||
+         term == "st" || term == "stterm" || term.starts_with("stterm-");
+}
+
+}  // namespace
+
+TerminalFeatures detect_terminal_features(const EnvironmentLookup& env) {
+  const std::string_view term = set(env("TERM")) ? env("TERM") : "";
+  TerminalFeatures features;
+  features.background_colour_erase = erases_in_background_colour(term, env);
+  return features;
 }
 
 bool terminal_type_unusable(const char* term) {

@@ -22,6 +22,10 @@ using EnvironmentLookup = std::function<const char*(std::string_view name)>;
 // 256 or 16 colours as TERM says.
 ColourMode detect_colour_mode(const EnvironmentLookup& env);
 
+// What the terminal does beyond colours, as TERM and the variables the
+// common terminals set say; nothing a terminal is not known to do.
+TerminalFeatures detect_terminal_features(const EnvironmentLookup& env);
+
 // Whether TERM names a terminal that cannot position the cursor or show
 // colours (dumb, unknown, or none at all).
 bool terminal_type_unusable(const char* term);

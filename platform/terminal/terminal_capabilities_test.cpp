@@ -57,6 +57,41 @@ TEST(TerminalCapabilities, ColourModeFromTheEnvironment) {
   }
 }
 
+// Erasing in the current background colour where terminfo says bce (tmux
+// does it in its panes although its entry does not say so); kitty and GNU
+// screen erase in their default background.
+TEST(TerminalCapabilities, BackgroundColourEraseFromTheEnvironment) {
+  const std::vector<std::pair<std::map<std::string, std::string, std::less<>>, bool>> cases = {
+      {{{"TERM", "xterm-256color"}}, true},
+      {{{"TERM", "xterm"}, {"XTERM_VERSION", "XTerm(379)"}}, true},
+      {{{"TERM", "rxvt-unicode-256color"}}, true},
+      {{{"TERM", "st-256color"}}, true},
+      {{{"TERM", "linux"}}, true},
+      {{{"TERM", "vte-256color"}}, true},
+      {{{"TERM", "konsole"}}, true},
+      {{{"TERM", "alacritty"}}, true},
+      {{{"TERM", "foot"}}, true},
+      {{{"TERM", "tmux-256color"}}, true},
+      {{{"TERM", "screen-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}}, true},
+      {{{"TERM", "screen-256color"}, {"KITTY_WINDOW_ID", "1"}, {"TMUX", "/tmp/t,1,0"}}, true},
+      {{{"TERM", "screen"}}, false},
+      {{{"TERM", "xterm-kitty"}}, false},
+      {{{"TERM", "xterm-256color"}, {"KITTY_WINDOW_ID", "1"}}, false},
+      {{{"TERM", "xterm-ghostty"}}, false},
+      {{{"TERM", "vt100"}}, false},
+      {{}, false},
+  };
+  for (const auto& [env, expected] : cases) {
+    const auto lookup = [&env](std::string_view name) -> const char* {
+      auto found = env.find(name);
+      return found == env.end() ? nullptr : found->second.c_str();
+    };
+    std::string shown;
+    for (const auto& [name, value] : env) shown += name + "=" + value + " ";
+    EXPECT_EQ(detect_terminal_features(lookup).background_colour_erase, expected) << shown;
+  }
+}
+
 TEST(TerminalCapabilities, TerminalTypesThatCannotShowTheScreen) {
   for (const char* term : {static_cast<const char*>(nullptr), "", "dumb", "unknown"}) {
     EXPECT_TRUE(terminal_type_unusable(term)) << (term ? term : "(unset)");

@@ -379,7 +379,7 @@ void move_keys(KeyQueue& from, KeyQueue& to) {
 }  // namespace
 
 TerminalDevice::TerminalDevice()
-    : renderer_(detect_colour_mode(environment)) {
+    : renderer_(detect_colour_mode(environment), detect_terminal_features(environment)) {
   int wake_pipe[2];
   if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
     g_terminal.wake_read = wake_pipe[0];

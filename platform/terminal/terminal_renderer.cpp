@@ -138,6 +138,9 @@ bool is_blank(const Glyph& glyph) { return glyph.ch == U' '; }
 
 // A cell whose look on the terminal is not known: it matches nothing.
 constexpr Glyph kUnknownGlyph{0xFFFFFFFF, 0, 0};
+// A blank in the terminal's own default background, whose colour is not
+// known either: it matches no cell of a picture.
+constexpr Glyph kDefaultBlank{U' ', 0, 0xFF000000};
 
 std::size_t cell_index(int row, int column) {
   return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
@@ -389,8 +392,11 @@ int blank_tail_start(const GlyphBuffer& next, int row) {
 void TerminalRenderer::scroll_moved_rows(std::string& out, const GlyphBuffer& next) {
   if (!two_rows_changed(next, front_)) return;
   const RowMatcher rows(next, front_);
+  // Where the terminal fills rows scrolled in with its default background,
+  // they show nothing of the picture and are drawn again.
+  const bool scrolled_in_known = bg_known_ && features_.background_colour_erase;
   const Scroll scroll =
-      ScrollFinder(rows, bg_known_ ? std::optional<std::uint32_t>(bg_) : std::nullopt).best();
+      ScrollFinder(rows, scrolled_in_known ? std::optional<std::uint32_t>(bg_) : std::nullopt).best();
   // Scrolling costs about as much as writing one short row.
   if (scroll.gain < 2) return;
   // The region is set even for all 25 rows: a taller terminal must not
@@ -409,9 +415,9 @@ void TerminalRenderer::scroll_moved_rows(std::string& out, const GlyphBuffer& ne
   shift_front_rows(scroll.top(), scroll.bottom(), scroll.shift);
   // The rows scrolled in are blank in the current background (or unknown,
   // when that is not known).
+  const Glyph scrolled_in = scrolled_in_known ? Glyph{U' ', fg_, bg_} : kUnknownGlyph;
   for (int row = scroll.fresh_first(); row <= scroll.fresh_last(); ++row) {
-    for (int column = 1; column <= kColumns; ++column)
-      front_[cell_index(row, column)] = bg_known_ ? Glyph{U' ', fg_, bg_} : kUnknownGlyph;
+    for (int column = 1; column <= kColumns; ++column) front_[cell_index(row, column)] = scrolled_in;
   }
 }
 
@@ -455,21 +461,29 @@ GlyphBuffer TerminalRenderer::glyphs_of(const Screen& screen, bool blink_shown) 
   return glyphs;
 }
 
-// What the terminal shows is unknown: clear it in the most common background
-// of the next picture, so that only what differs from that is drawn.
+// What the terminal shows is unknown: clear it, in the most common
+// background of the next picture where the terminal erases in the current
+// background (only what differs from that is drawn then), otherwise in its
+// default background.
 void TerminalRenderer::clear_terminal(std::string& out, const GlyphBuffer& next) {
   out += term_seq::kResetColours;
   forget_terminal_state();
-  set_background(out, most_common_background(next));
+  const bool in_colour = features_.background_colour_erase;
+  if (in_colour) set_background(out, most_common_background(next));
   out += "\x1b[H\x1b[2J";
   cursor_row_ = cursor_column_ = 1;
-  erased(0, front_.size() - 1);
+  if (in_colour) {
+    erased(0, front_.size() - 1);
+  } else {
+    front_.fill(kDefaultBlank);
+  }
   front_valid_ = true;
 }
 
 // Blank rows at the bottom in one background, two or more of them changed:
 // one erase below.
 void TerminalRenderer::erase_blank_bottom(std::string& out, const GlyphBuffer& next) {
+  if (!features_.background_colour_erase) return;
   int blank_from = kRows + 1;
   const std::uint32_t blank_bg = next[cell_index(kRows, 1)].bg;
   int changed_rows = 0;
@@ -512,6 +526,7 @@ void TerminalRenderer::draw_row(std::string& out, const GlyphBuffer& next, int r
 // than writing its changed cells (the cursor stays, so a move follows).
 // Returns the run's last column when erased, 0 otherwise.
 int TerminalRenderer::erase_blank_run(std::string& out, const GlyphBuffer& next, int row, int column) {
+  if (!features_.background_colour_erase) return 0;
   const std::uint32_t bg = next[cell_index(row, column)].bg;
   int end = column;
   while (end < kColumns && is_blank(next[cell_index(row, end + 1)]) &&
@@ -538,6 +553,7 @@ int TerminalRenderer::erase_blank_run(std::string& out, const GlyphBuffer& next,
 // The row's blank tail from `column` on: erased to the end of the row when
 // that sends less than writing its changed cells one by one.
 bool TerminalRenderer::erase_tail(std::string& out, const GlyphBuffer& next, int row, int column) {
+  if (!features_.background_colour_erase) return false;
   int direct = 0, at_row = cursor_row_, at_column = cursor_column_;
   for (int c = column; c <= kColumns && direct < 3 + 6; ++c) {
     if (looks_same(next[cell_index(row, c)], front_[cell_index(row, c)])) continue;

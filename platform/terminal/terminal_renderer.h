@@ -38,9 +38,18 @@ struct Glyph {
 
 using GlyphBuffer = std::array<Glyph, kRows * kColumns>;
 
+// What the terminal does beyond positioning the cursor and setting colours,
+// as far as it is known; a terminal not known to do a thing is not asked to.
+struct TerminalFeatures {
+  // Erased cells and rows scrolled in take the current background colour
+  // (otherwise the terminal's default background).
+  bool background_colour_erase = false;
+};
+
 class TerminalRenderer {
  public:
-  explicit TerminalRenderer(ColourMode mode) : mode_(mode) {}
+  explicit TerminalRenderer(ColourMode mode, TerminalFeatures features = {})
+      : mode_(mode), features_(features) {}
 
   // The bytes that bring the terminal from what it shows to `screen` in the
   // given blink phase; empty when nothing changed. Assumes the bytes are
@@ -66,6 +75,8 @@ class TerminalRenderer {
   }
 
   ColourMode mode() const { return mode_; }
+  const TerminalFeatures& features() const { return features_; }
+  void set_features(const TerminalFeatures& features) { features_ = features; }
 
  private:
   void move_to(std::string& out, int row, int column);
@@ -88,6 +99,7 @@ class TerminalRenderer {
   void write_cell(std::string& out, const Glyph& glyph, int row, int column);
 
   ColourMode mode_;
+  TerminalFeatures features_;
   GlyphBuffer front_{};
   bool front_valid_ = false;
   // The terminal's cursor and colours, kept from one frame to the next (only

@@ -4,13 +4,18 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace platform {
 namespace {
 
+// A terminal that erases in the current background colour.
+constexpr TerminalFeatures kErasesInColour{.background_colour_erase = true};
+
 // A renderer that has drawn `screen` already.
-TerminalRenderer drawn(const Screen& screen, ColourMode mode = ColourMode::true_colour) {
-  TerminalRenderer renderer(mode);
+TerminalRenderer drawn(const Screen& screen, ColourMode mode = ColourMode::true_colour,
+                       TerminalFeatures features = kErasesInColour) {
+  TerminalRenderer renderer(mode, features);
   renderer.frame(screen, true);
   return renderer;
 }
@@ -47,7 +52,7 @@ TEST(TerminalRenderer, FirstFrameClearsInTheCommonestBackgroundAndDrawsTheRest) 
   screen.at(1, 1) = {219, 0x1E};  // █ yellow on blue
   screen.at(1, 2) = {0, 0x07};    // code 0 shows as a blank
   screen.at(25, 80) = {'z', 0x07};
-  TerminalRenderer renderer(ColourMode::true_colour);
+  TerminalRenderer renderer(ColourMode::true_colour, kErasesInColour);
   EXPECT_EQ(renderer.frame(screen, true),
             framed("\x1b[0m\x1b[48;2;0;0;0m\x1b[H\x1b[2J"
                    "\x1b[38;2;255;255;85;48;2;0;0;170m█"
@@ -237,6 +242,80 @@ TEST(TerminalRenderer, BlankRowEndsAndBottomRowsAreErased) {
   EXPECT_EQ(renderer.frame(screen, true), framed("\x1b[79G "));
 }
 
+// The same pair of frames on a terminal that erases in the current
+// background colour and on one that erases in its default background (as
+// kitty does): the latter gets no erase and no scrolled-in row that would
+// show its default colour inside the picture.
+// (The first frame without such erases draws every cell and leaves the
+// cursor elsewhere.)
+struct EraseCase {
+  const char* name;
+  Screen before, after;
+  std::string in_colour, in_default;  // the second frame's body on each terminal
+};
+
+// Blue blanks everywhere; `text` in white on blue at (row, 1).
+Screen blue_with(int row, const std::string& text) {
+  Screen screen;
+  for (Cell& cell : screen.cells) cell = {' ', 0x10};
+  for (std::size_t i = 0; i < text.size(); ++i)
+    screen.at(row, static_cast<int>(i) + 1) = {static_cast<std::uint8_t>(text[i]), 0x1F};
+  return screen;
+}
+
+std::string blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
+
+std::vector<EraseCase> erase_cases() {
+  std::vector<EraseCase> cases;
+  const std::string letters = "abcdefghijklmnopqrst";
+  cases.push_back({"RowEndTurnsBlank", blue_with(3, letters), blue_with(3, letters.substr(0, 4)),
+                   "\x1b[5G\x1b[K", "\x1b[3;5H" + blanks(16)});
+  cases.push_back({"BlankRunInsideARow", blue_with(3, letters),
+                   blue_with(3, "ab" + blanks(16) + "st"), "\x1b[3G\x1b[16X",
+                   "\x1b[3;3H" + blanks(16)});
+  {
+    // Rows 1-19 differ from each other, so nothing scrolls.
+    Screen after = blue_with(1, "");
+    for (int row = 1; row < 20; ++row) after.at(row, 1) = {static_cast<std::uint8_t>('a' + row), 0x1F};
+    Screen before = after;
+    for (int row = 20; row <= kRows; ++row) before.at(row, 2) = {'x', 0x1F};
+    std::string in_default;
+    for (int row = 20; row <= kRows; ++row) in_default += "\x1b[" + std::to_string(row) + ";2H ";
+    cases.push_back({"BottomRowsTurnBlank", before, after, "\x1b[20H\x1b[J", in_default});
+  }
+  {
+    // A window of rows 2-21 scrolls up a row; the row scrolled in is blue.
+    Screen before = blue_with(1, "");
+    for (int row = 2; row <= kRows; ++row) before.at(row, 1) = {static_cast<std::uint8_t>('a' + row), 0x1F};
+    Screen after = before;
+    move_rows(after, 2, 21, 1);
+    for (int column = 1; column <= kColumns; ++column) after.at(21, column) = {' ', 0x10};
+    cases.push_back({"WindowScrolls", before, after, "\x1b[2;21r\x1b[S\x1b[r",
+                     "\x1b[2;21r\x1b[S\x1b[r\x1b[21H" + blanks(kColumns)});
+  }
+  return cases;
+}
+
+TEST(TerminalRenderer, ErasesOnlyWhereTheTerminalErasesInTheBackgroundColour) {
+  for (const EraseCase& c : erase_cases()) {
+    TerminalRenderer in_colour = drawn(c.before);
+    EXPECT_EQ(in_colour.frame(c.after, true), framed(c.in_colour)) << c.name;
+    TerminalRenderer in_default = drawn(c.before, ColourMode::true_colour, TerminalFeatures{});
+    EXPECT_EQ(in_default.frame(c.after, true), framed(c.in_default)) << c.name;
+  }
+}
+
+TEST(TerminalRenderer, FirstFrameWithoutBackgroundColourEraseDrawsEveryCell) {
+  Screen screen = blue_with(1, "X");
+  TerminalRenderer in_colour(ColourMode::true_colour, kErasesInColour);
+  EXPECT_EQ(in_colour.frame(screen, true),
+            framed("\x1b[0m\x1b[48;2;0;0;170m\x1b[H\x1b[2J\x1b[38;2;255;255;255mX"));
+  TerminalRenderer in_default(ColourMode::true_colour, TerminalFeatures{});
+  std::string expected = "\x1b[0m\x1b[H\x1b[2J\x1b[38;2;255;255;255;48;2;0;0;170mX" + blanks(79);
+  for (int row = 2; row <= kRows; ++row) expected += "\x1b[" + std::to_string(row) + "H" + blanks(80);
+  EXPECT_EQ(in_default.frame(screen, true), framed(expected));
+}
+
 TEST(TerminalRenderer, PaletteModesSendIndexedColours) {
   Screen screen;
   TerminalRenderer in_256 = drawn(screen, ColourMode::palette_256);
@@ -252,7 +331,7 @@ TEST(TerminalRenderer, InvalidateRepaintsWholeAndHandedOverFrontSendsNothing) {
   Screen screen;
   screen.at(12, 40) = {'Q', 0x0F};
   TerminalRenderer renderer = drawn(screen);
-  TerminalRenderer next(ColourMode::true_colour);
+  TerminalRenderer next(ColourMode::true_colour, kErasesInColour);
   next.set_front(renderer.front());
   EXPECT_EQ(next.frame(screen, true), "");
   renderer.invalidate();
