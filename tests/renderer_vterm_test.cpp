@@ -1,12 +1,15 @@
 // The renderer's frames played into a terminal emulator (libvterm): after
 // every frame the emulator must show exactly the screen, whatever mix of
-// scrolls, wipes, blinks and scattered changes led there.
+// scrolls, wipes, blinks and scattered changes led there, and nothing of it
+// outside the picture on a larger terminal; and the real boot on a larger
+// terminal.
 #include <gtest/gtest.h>
 #include <vterm.h>
 
 #include <random>
 #include <string>
 
+#include "pty_terminal.h"
 #include "terminal_renderer.h"
 #include "text.h"
 
@@ -49,6 +52,23 @@ class Emulator {
                  std::to_string(static_cast<unsigned>(shown_ch)) + " on " +
                  std::to_string(rgb(shown.bg)) + ", should be " +
                  std::to_string(static_cast<unsigned>(ch)) + " on " + std::to_string(bg);
+        }
+      }
+    }
+    return {};
+  }
+
+  // The first cell outside the picture that shows a colour other than the
+  // terminal's default background, as text.
+  std::string first_coloured_outside(int rows, int columns) const {
+    for (int row = 1; row <= rows; ++row) {
+      for (int column = 1; column <= columns; ++column) {
+        if (row <= kRows && column <= kColumns) continue;
+        VTermScreenCell shown{};
+        vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &shown);
+        if (!VTERM_COLOR_IS_DEFAULT_BG(&shown.bg)) {
+          return "row " + std::to_string(row) + " column " + std::to_string(column) + " shows " +
+                 std::to_string(rgb(shown.bg));
         }
       }
     }
@@ -117,7 +137,8 @@ void change(Screen& screen, std::mt19937& rng) {
   }
 }
 
-// The picture stands in the top-left corner of a larger terminal.
+// The picture stands in the top-left corner of a larger terminal, whose
+// cells outside it keep the terminal's default background.
 struct TerminalSize {
   int rows, columns;
   platform::ColourMode mode;
@@ -132,6 +153,7 @@ TEST_P(RendererIntoAnEmulator, EveryFrameShowsExactlyTheScreen) {
     std::mt19937 rng(11);
     Emulator emulator(GetParam().rows, GetParam().columns);
     platform::TerminalRenderer renderer(mode, GetParam().features);
+    renderer.set_terminal_size(GetParam().rows, GetParam().columns);
     // The programs start with the cursor hidden and autowrap off.
     emulator.feed("\x1b[?25l\x1b[?7l");
     Screen screen;
@@ -142,6 +164,8 @@ TEST_P(RendererIntoAnEmulator, EveryFrameShowsExactlyTheScreen) {
       if (mode != platform::ColourMode::true_colour) continue;  // colours are approximated there
       const std::string difference = emulator.first_difference(screen, blink_shown);
       ASSERT_EQ(difference, "") << "after frame " << frame;
+      ASSERT_EQ(emulator.first_coloured_outside(GetParam().rows, GetParam().columns), "")
+          << "after frame " << frame;
       if (frame % 500 == 0) renderer.invalidate();
     }
   }
@@ -154,8 +178,49 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, kErasesInColour},
                     TerminalSize{kRows, kColumns, platform::ColourMode::palette_256, kErasesInColour},
                     TerminalSize{40, 100, platform::ColourMode::true_colour, kErasesInColour},
+                    TerminalSize{28, 88, platform::ColourMode::true_colour, kErasesInColour},
+                    TerminalSize{kRows, 110, platform::ColourMode::true_colour, kErasesInColour},
+                    TerminalSize{40, kColumns, platform::ColourMode::true_colour, kErasesInColour},
+                    TerminalSize{40, 100, platform::ColourMode::true_colour, {}},
                     // Without such erases the renderer draws what they would have.
                     TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, {}}));
+
+// The whole boot of the fake DOS and a command that scrolls its output area,
+// in a terminal of 100x40 that erases in the current background: the blue
+// picture stands in the top-left corner, and every cell around it keeps the
+// terminal's default colours. The clock runs eight times as fast.
+TEST(RendererOnALargerTerminal, NothingIsPaintedOutsideThePictureDuringTheBoot) {
+  PtyTerminal::Options options;
+  options.rows = 40;
+  options.columns = 100;
+  options.env = {{"LD_PRELOAD", QUOBBLE_LIBFAKETIME}, {"FAKETIME", "+0 x8"},
+                 {"SDL_AUDIODRIVER", "dummy"}};
+  PtyTerminal term(program_path("quobble"), options);
+  const auto first_coloured_outside = [&term]() -> std::string {
+    for (int row = 1; row <= term.rows(); ++row) {
+      for (int column = 1; column <= term.columns(); ++column) {
+        if (row <= kRows && column <= kColumns) continue;
+        const PtyCell cell = term.cell(row, column);
+        if (!cell.bg_default || cell.text != " ") {
+          return "row " + std::to_string(row) + " column " + std::to_string(column) + ": '" +
+                 cell.text + "' on " + std::to_string(cell.bg);
+        }
+      }
+    }
+    return {};
+  };
+  ASSERT_TRUE(term.wait_for_row(2, "Quobble-DOS")) << term.describe();
+  EXPECT_EQ(first_coloured_outside(), "") << term.describe();
+  ASSERT_TRUE(term.wait_for_row(23, "C:\\>█", 120s)) << term.describe();
+  EXPECT_EQ(term.cell(24, 80).bg, 0x0000AAu) << term.describe();
+  EXPECT_EQ(first_coloured_outside(), "") << term.describe();
+  term.send("ver\r");
+  ASSERT_TRUE(term.wait_for_row(21, "QUOBBLE-DOS Version 1.00")) << term.describe();
+  ASSERT_TRUE(term.wait_for_row(23, "C:\\>█")) << term.describe();
+  EXPECT_EQ(first_coloured_outside(), "") << term.describe();
+  // The margins of the output area stay blue where the rows scrolled in.
+  EXPECT_EQ(term.cell(23, 3).bg, 0x0000AAu) << term.describe();
+}
 
 }  // namespace
 }  // namespace tests

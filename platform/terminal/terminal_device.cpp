@@ -541,6 +541,7 @@ void TerminalDevice::measure_size() {
   }
   bool was_ok = size_ok_;
   size_ok_ = size.ws_row >= kRows && size.ws_col >= kColumns;
+  renderer_.set_terminal_size(size.ws_row, size.ws_col);
   if (!size_ok_) {
     const std::vector<std::string> lines = small_terminal_lines(size.ws_row, size.ws_col);
     write_out(small_terminal_message(lines));

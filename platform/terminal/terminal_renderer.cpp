@@ -201,7 +201,7 @@ void TerminalRenderer::invalidate() {
 
 void TerminalRenderer::forget_terminal_state() {
   cursor_row_ = cursor_column_ = 0;
-  fg_known_ = bg_known_ = false;
+  fg_known_ = bg_known_ = bg_default_ = false;
   // Only the last frame marks cells blinking; a terminal starts without.
   blink_ = false;
 }
@@ -249,6 +249,13 @@ void TerminalRenderer::set_colours(std::string& out, const Glyph& glyph) {
   bg_ = glyph.bg;
   if (blink_changes) blink_ = glyph.blink;
   bg_known_ = true;
+  bg_default_ = false;
+}
+
+void TerminalRenderer::set_default_background(std::string& out) {
+  if (!bg_default_) out += "\x1b[49m";
+  bg_known_ = false;
+  bg_default_ = true;
 }
 
 void TerminalRenderer::set_background(std::string& out, std::uint32_t bg) {
@@ -393,12 +400,14 @@ void TerminalRenderer::scroll_moved_rows(std::string& out, const GlyphBuffer& ne
   if (!two_rows_changed(next, front_)) return;
   const RowMatcher rows(next, front_);
   // Where the terminal fills rows scrolled in with its default background,
-  // they show nothing of the picture and are drawn again.
-  const bool scrolled_in_known = bg_known_ && features_.background_colour_erase;
+  // or where they reach past the picture's right edge, they scroll in in the
+  // default background and are drawn again.
+  const bool scrolled_in_known = bg_known_ && erases_to_row_end();
   const Scroll scroll =
       ScrollFinder(rows, scrolled_in_known ? std::optional<std::uint32_t>(bg_) : std::nullopt).best();
   // Scrolling costs about as much as writing one short row.
   if (scroll.gain < 2) return;
+  if (!scrolled_in_known) set_default_background(out);
   // The region is set even for all 25 rows: a taller terminal must not
   // scroll its rows below the picture into it.
   out += "\x1b[";
@@ -468,7 +477,8 @@ GlyphBuffer TerminalRenderer::glyphs_of(const Screen& screen, bool blink_shown) 
 void TerminalRenderer::clear_terminal(std::string& out, const GlyphBuffer& next) {
   out += term_seq::kResetColours;
   forget_terminal_state();
-  const bool in_colour = features_.background_colour_erase;
+  bg_default_ = true;
+  const bool in_colour = erases_below();
   if (in_colour) set_background(out, most_common_background(next));
   out += "\x1b[H\x1b[2J";
   cursor_row_ = cursor_column_ = 1;
@@ -483,7 +493,7 @@ void TerminalRenderer::clear_terminal(std::string& out, const GlyphBuffer& next)
 // Blank rows at the bottom in one background, two or more of them changed:
 // one erase below.
 void TerminalRenderer::erase_blank_bottom(std::string& out, const GlyphBuffer& next) {
-  if (!features_.background_colour_erase) return;
+  if (!erases_below()) return;
   int blank_from = kRows + 1;
   const std::uint32_t blank_bg = next[cell_index(kRows, 1)].bg;
   int changed_rows = 0;
@@ -506,7 +516,8 @@ void TerminalRenderer::erase_blank_bottom(std::string& out, const GlyphBuffer& n
 
 void TerminalRenderer::draw_row(std::string& out, const GlyphBuffer& next, int row) {
   if (rows_look_same(next, row, front_, row)) return;
-  const int tail_start = blank_tail_start(next, row);
+  // Without an erase to the row's end, a blank tail is a run like others.
+  const int tail_start = erases_to_row_end() ? blank_tail_start(next, row) : kColumns + 1;
   for (int column = 1; column <= kColumns; ++column) {
     const std::size_t index = cell_index(row, column);
     const Glyph& glyph = next[index];
@@ -526,7 +537,7 @@ void TerminalRenderer::draw_row(std::string& out, const GlyphBuffer& next, int r
 // than writing its changed cells (the cursor stays, so a move follows).
 // Returns the run's last column when erased, 0 otherwise.
 int TerminalRenderer::erase_blank_run(std::string& out, const GlyphBuffer& next, int row, int column) {
-  if (!features_.background_colour_erase) return 0;
+  if (!erases_cells()) return 0;
   const std::uint32_t bg = next[cell_index(row, column)].bg;
   int end = column;
   while (end < kColumns && is_blank(next[cell_index(row, end + 1)]) &&
@@ -539,7 +550,8 @@ int TerminalRenderer::erase_blank_run(std::string& out, const GlyphBuffer& next,
     at_column = c + 1;
   }
   const int erase_count = end - column + 1;
-  const int erase = 3 + (erase_count >= 10 ? 2 : 1) + move_cost(row, end + 1, row, column);
+  const int move_after = end == kColumns ? 0 : move_cost(row, end + 1, row, column);
+  const int erase = 3 + (erase_count >= 10 ? 2 : 1) + move_after;
   if (erase >= direct) return 0;
   move_to(out, row, column);
   set_background(out, bg);
@@ -553,7 +565,7 @@ int TerminalRenderer::erase_blank_run(std::string& out, const GlyphBuffer& next,
 // The row's blank tail from `column` on: erased to the end of the row when
 // that sends less than writing its changed cells one by one.
 bool TerminalRenderer::erase_tail(std::string& out, const GlyphBuffer& next, int row, int column) {
-  if (!features_.background_colour_erase) return false;
+  if (!erases_to_row_end()) return false;
   int direct = 0, at_row = cursor_row_, at_column = cursor_column_;
   for (int c = column; c <= kColumns && direct < 3 + 6; ++c) {
     if (looks_same(next[cell_index(row, c)], front_[cell_index(row, c)])) continue;

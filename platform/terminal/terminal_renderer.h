@@ -74,12 +74,29 @@ class TerminalRenderer {
     forget_terminal_state();
   }
 
+  // The terminal's size; the picture stands in its top-left corner. Erases
+  // that reach the terminal's edge are used in a colour only where that edge
+  // is the picture's (0: not known).
+  void set_terminal_size(int rows, int columns) {
+    terminal_rows_ = rows;
+    terminal_columns_ = columns;
+  }
+
   ColourMode mode() const { return mode_; }
   const TerminalFeatures& features() const { return features_; }
   void set_features(const TerminalFeatures& features) { features_ = features; }
 
  private:
+  // Where erases in a colour stay inside the picture: erases of cells
+  // within a row (the terminal fills them in the current background), to
+  // the end of a row (the picture's right edge is the terminal's), and
+  // below a row (the picture covers the whole terminal).
+  bool erases_cells() const { return features_.background_colour_erase; }
+  bool erases_to_row_end() const { return erases_cells() && terminal_columns_ == kColumns; }
+  bool erases_below() const { return erases_to_row_end() && terminal_rows_ == kRows; }
+
   void move_to(std::string& out, int row, int column);
+  void set_default_background(std::string& out);
   void set_colours(std::string& out, const Glyph& glyph);
   void set_background(std::string& out, std::uint32_t bg);
   // Fills cells [first, last] (indices) of the front buffer as an erase
@@ -100,12 +117,14 @@ class TerminalRenderer {
 
   ColourMode mode_;
   TerminalFeatures features_;
+  int terminal_rows_ = 0, terminal_columns_ = 0;
   GlyphBuffer front_{};
   bool front_valid_ = false;
   // The terminal's cursor and colours, kept from one frame to the next (only
   // frames write to the terminal while its content is known).
   int cursor_row_ = 0, cursor_column_ = 0;  // 0: unknown
   bool fg_known_ = false, bg_known_ = false;
+  bool bg_default_ = false;  // the terminal's own default background
   std::uint32_t fg_ = 0, bg_ = 0;
   bool blink_ = false;
   bool mark_blink_ = false;  // building the final frame

@@ -12,10 +12,20 @@ namespace {
 // A terminal that erases in the current background colour.
 constexpr TerminalFeatures kErasesInColour{.background_colour_erase = true};
 
+// A renderer for a terminal of the picture's size, unless told otherwise.
+TerminalRenderer renderer_for(ColourMode mode = ColourMode::true_colour,
+                              TerminalFeatures features = kErasesInColour, int rows = kRows,
+                              int columns = kColumns) {
+  TerminalRenderer renderer(mode, features);
+  renderer.set_terminal_size(rows, columns);
+  return renderer;
+}
+
 // A renderer that has drawn `screen` already.
 TerminalRenderer drawn(const Screen& screen, ColourMode mode = ColourMode::true_colour,
-                       TerminalFeatures features = kErasesInColour) {
-  TerminalRenderer renderer(mode, features);
+                       TerminalFeatures features = kErasesInColour, int rows = kRows,
+                       int columns = kColumns) {
+  TerminalRenderer renderer = renderer_for(mode, features, rows, columns);
   renderer.frame(screen, true);
   return renderer;
 }
@@ -52,7 +62,7 @@ TEST(TerminalRenderer, FirstFrameClearsInTheCommonestBackgroundAndDrawsTheRest) 
   screen.at(1, 1) = {219, 0x1E};  // █ yellow on blue
   screen.at(1, 2) = {0, 0x07};    // code 0 shows as a blank
   screen.at(25, 80) = {'z', 0x07};
-  TerminalRenderer renderer(ColourMode::true_colour, kErasesInColour);
+  TerminalRenderer renderer = renderer_for();
   EXPECT_EQ(renderer.frame(screen, true),
             framed("\x1b[0m\x1b[48;2;0;0;0m\x1b[H\x1b[2J"
                    "\x1b[38;2;255;255;85;48;2;0;0;170m█"
@@ -245,13 +255,15 @@ TEST(TerminalRenderer, BlankRowEndsAndBottomRowsAreErased) {
 // The same pair of frames on a terminal that erases in the current
 // background colour and on one that erases in its default background (as
 // kitty does): the latter gets no erase and no scrolled-in row that would
-// show its default colour inside the picture.
-// (The first frame without such erases draws every cell and leaves the
-// cursor elsewhere.)
+// show its default colour inside the picture. On a terminal of 100x40 that
+// erases in colour, no erase reaches past the picture's edge: erases within
+// a row only, and scrolls in the default background. (The first frame there
+// and without such erases draws every cell and leaves the cursor elsewhere.)
 struct EraseCase {
   const char* name;
   Screen before, after;
-  std::string in_colour, in_default;  // the second frame's body on each terminal
+  // The second frame's body on each terminal.
+  std::string in_colour, in_default, in_colour_wider;
 };
 
 // Blue blanks everywhere; `text` in white on blue at (row, 1).
@@ -269,10 +281,10 @@ std::vector<EraseCase> erase_cases() {
   std::vector<EraseCase> cases;
   const std::string letters = "abcdefghijklmnopqrst";
   cases.push_back({"RowEndTurnsBlank", blue_with(3, letters), blue_with(3, letters.substr(0, 4)),
-                   "\x1b[5G\x1b[K", "\x1b[3;5H" + blanks(16)});
+                   "\x1b[5G\x1b[K", "\x1b[3;5H" + blanks(16), "\x1b[3;5H\x1b[76X"});
   cases.push_back({"BlankRunInsideARow", blue_with(3, letters),
                    blue_with(3, "ab" + blanks(16) + "st"), "\x1b[3G\x1b[16X",
-                   "\x1b[3;3H" + blanks(16)});
+                   "\x1b[3;3H" + blanks(16), "\x1b[3;3H\x1b[16X"});
   {
     // Rows 1-19 differ from each other, so nothing scrolls.
     Screen after = blue_with(1, "");
@@ -281,7 +293,8 @@ std::vector<EraseCase> erase_cases() {
     for (int row = 20; row <= kRows; ++row) before.at(row, 2) = {'x', 0x1F};
     std::string in_default;
     for (int row = 20; row <= kRows; ++row) in_default += "\x1b[" + std::to_string(row) + ";2H ";
-    cases.push_back({"BottomRowsTurnBlank", before, after, "\x1b[20H\x1b[J", in_default});
+    cases.push_back(
+        {"BottomRowsTurnBlank", before, after, "\x1b[20H\x1b[J", in_default, in_default});
   }
   {
     // A window of rows 2-21 scrolls up a row; the row scrolled in is blue.
@@ -291,7 +304,8 @@ std::vector<EraseCase> erase_cases() {
     move_rows(after, 2, 21, 1);
     for (int column = 1; column <= kColumns; ++column) after.at(21, column) = {' ', 0x10};
     cases.push_back({"WindowScrolls", before, after, "\x1b[2;21r\x1b[S\x1b[r",
-                     "\x1b[2;21r\x1b[S\x1b[r\x1b[21H" + blanks(kColumns)});
+                     "\x1b[49m\x1b[2;21r\x1b[S\x1b[r\x1b[21H\x1b[48;2;0;0;170m" + blanks(kColumns),
+                     "\x1b[49m\x1b[2;21r\x1b[S\x1b[r\x1b[21H\x1b[48;2;0;0;170m\x1b[80X"});
   }
   return cases;
 }
@@ -302,18 +316,26 @@ TEST(TerminalRenderer, ErasesOnlyWhereTheTerminalErasesInTheBackgroundColour) {
     EXPECT_EQ(in_colour.frame(c.after, true), framed(c.in_colour)) << c.name;
     TerminalRenderer in_default = drawn(c.before, ColourMode::true_colour, TerminalFeatures{});
     EXPECT_EQ(in_default.frame(c.after, true), framed(c.in_default)) << c.name;
+    TerminalRenderer wider = drawn(c.before, ColourMode::true_colour, kErasesInColour, 40, 100);
+    EXPECT_EQ(wider.frame(c.after, true), framed(c.in_colour_wider)) << c.name;
   }
 }
 
-TEST(TerminalRenderer, FirstFrameWithoutBackgroundColourEraseDrawsEveryCell) {
+TEST(TerminalRenderer, FirstFrameClearsInTheDefaultBackgroundWhereAColourWouldShowWrongly) {
   Screen screen = blue_with(1, "X");
-  TerminalRenderer in_colour(ColourMode::true_colour, kErasesInColour);
+  TerminalRenderer in_colour = renderer_for();
   EXPECT_EQ(in_colour.frame(screen, true),
             framed("\x1b[0m\x1b[48;2;0;0;170m\x1b[H\x1b[2J\x1b[38;2;255;255;255mX"));
-  TerminalRenderer in_default(ColourMode::true_colour, TerminalFeatures{});
+  TerminalRenderer in_default = renderer_for(ColourMode::true_colour, TerminalFeatures{});
   std::string expected = "\x1b[0m\x1b[H\x1b[2J\x1b[38;2;255;255;255;48;2;0;0;170mX" + blanks(79);
   for (int row = 2; row <= kRows; ++row) expected += "\x1b[" + std::to_string(row) + "H" + blanks(80);
   EXPECT_EQ(in_default.frame(screen, true), framed(expected));
+  // On a larger terminal: cleared in its default background, then each row
+  // erased within the picture.
+  TerminalRenderer wider = renderer_for(ColourMode::true_colour, kErasesInColour, 40, 100);
+  expected = "\x1b[0m\x1b[H\x1b[2J\x1b[38;2;255;255;255;48;2;0;0;170mX\x1b[79X";
+  for (int row = 2; row <= kRows; ++row) expected += "\x1b[" + std::to_string(row) + "H\x1b[80X";
+  EXPECT_EQ(wider.frame(screen, true), framed(expected));
 }
 
 TEST(TerminalRenderer, PaletteModesSendIndexedColours) {
@@ -331,7 +353,7 @@ TEST(TerminalRenderer, InvalidateRepaintsWholeAndHandedOverFrontSendsNothing) {
   Screen screen;
   screen.at(12, 40) = {'Q', 0x0F};
   TerminalRenderer renderer = drawn(screen);
-  TerminalRenderer next(ColourMode::true_colour, kErasesInColour);
+  TerminalRenderer next = renderer_for();
   next.set_front(renderer.front());
   EXPECT_EQ(next.frame(screen, true), "");
   renderer.invalidate();
