@@ -1,14 +1,18 @@
-// The project's renderer side by side with ncurses: the same frame sequences
-// rendered by both into a pseudo-terminal (256 colours, as ncurses draws them
-// from terminfo), bytes and CPU per frame, and the ratio for each scenario.
-// A terminal emulator (libvterm) reads each side back, and the last frame
-// must show the same on both.
+// The project's renderer side by side with ncurses and with the ideal
+// encoder (ideal_encoder.h): the same frame sequences rendered by each, ours
+// and ncurses into a pseudo-terminal (256 colours, as ncurses draws them from
+// terminfo), per synthetic scenario and per stage of the road as the real
+// programs draw it (recorded_stages.h). A terminal emulator (libvterm) reads
+// ours and ncurses back, and the last frame must show the same on both.
 //
-//   project_B/frame, ncurses_B/frame   bytes per frame after the first
-//   bytes_ratio                        project / ncurses (at most 1 is the aim)
-//   project_us/frame, ncurses_us/frame CPU of the rendering thread per frame
-//   cpu_ratio                          project / ncurses
-//   same_picture                       1 when both emulators show the last frame alike
+//   ours_B/frame, ideal_B/frame, ncurses_B/frame  bytes per frame after the first
+//   ours/ideal, ours/ncurses        without REP (at most 1.02 and 0.70 are the aims)
+//   rep_B/frame, rep/ideal_rep      ours with REP, against the ideal with REP
+//   rep/ncurses                     ours with REP against ncurses
+//   ours_us/frame, ncurses_us/frame CPU of the rendering thread per frame
+//   cpu_ratio                       ours / ncurses
+//   same_picture                    1 when ours (with and without REP) and ncurses
+//                                   show the last frame alike
 #include <benchmark/benchmark.h>
 #include <curses.h>
 #include <fcntl.h>
@@ -31,6 +35,8 @@
 #include <thread>
 #include <vector>
 
+#include "ideal_encoder.h"
+#include "recorded_stages.h"
 #include "terminal_renderer.h"
 #include "text.h"
 
@@ -41,10 +47,7 @@ using platform::kColumns;
 using platform::kRows;
 using platform::Screen;
 
-struct Frame {
-  Screen screen;
-  bool blink_shown = true;
-};
+using bench::Frame;
 
 // --- The scenarios ---------------------------------------------------------
 
@@ -293,9 +296,13 @@ struct Result {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> picture;
 };
 
-Result run_project(const std::vector<Frame>& frames) {
+Result run_project(const std::vector<Frame>& frames, bool repeat) {
   PtyScreen pty;
-  platform::TerminalRenderer renderer(platform::ColourMode::palette_256);
+  platform::TerminalFeatures features;
+  features.background_colour_erase = true;
+  features.repeat = repeat;
+  platform::TerminalRenderer renderer(platform::ColourMode::palette_256, features);
+  renderer.set_terminal_size(kRows, kColumns);
   write_all(pty.slave(), "\x1b[?25l\x1b[?7l");
   Result result;
   for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -357,39 +364,91 @@ Result run_ncurses(const std::vector<Frame>& frames) {
   return result;
 }
 
-void compare(benchmark::State& state, const std::function<std::vector<Frame>(int)>& scenario) {
-  const std::vector<Frame> frames = scenario(200);
-  Result project, curses;
-  for (auto _ : state) {
-    project = run_project(frames);
-    curses = run_ncurses(frames);
-  }
-  const double n = static_cast<double>(frames.size() - 1);
-  state.counters["project_B/frame"] = static_cast<double>(project.bytes) / n;
-  state.counters["ncurses_B/frame"] = static_cast<double>(curses.bytes) / n;
-  state.counters["bytes_ratio"] =
-      static_cast<double>(project.bytes) / static_cast<double>(std::max<std::size_t>(curses.bytes, 1));
-  state.counters["project_us/frame"] = static_cast<double>(project.cpu_ns) / 1000.0 / n;
-  state.counters["ncurses_us/frame"] = static_cast<double>(curses.cpu_ns) / 1000.0 / n;
-  state.counters["cpu_ratio"] =
-      static_cast<double>(project.cpu_ns) / static_cast<double>(std::max<std::int64_t>(curses.cpu_ns, 1));
-  state.counters["same_picture"] = project.picture == curses.picture ? 1 : 0;
+std::size_t ideal_bytes(const std::vector<Frame>& frames, bool repeat) {
+  bench::IdealEncoder ideal(platform::ColourMode::palette_256, repeat);
+  std::size_t bytes = 0;
+  for (const Frame& frame : frames) bytes += ideal.frame(frame.screen, frame.blink_shown);
+  return bytes;
 }
 
-void BM_StarFieldWithBox(benchmark::State& state) { compare(state, star_field_with_box); }
-void BM_Wipe(benchmark::State& state) { compare(state, wipe); }
-void BM_Typing(benchmark::State& state) { compare(state, typing); }
-void BM_PaletteChangeOfAThird(benchmark::State& state) { compare(state, palette_change); }
-void BM_BlinkingOnly(benchmark::State& state) { compare(state, blinking_only); }
-void BM_WindowScroll(benchmark::State& state) { compare(state, window_scroll); }
+double ratio(std::size_t a, std::size_t b) {
+  return static_cast<double>(a) / static_cast<double>(std::max<std::size_t>(b, 1));
+}
 
-// Each run renders 200 frames through both; a few runs are plenty.
-BENCHMARK(BM_StarFieldWithBox)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Wipe)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Typing)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaletteChangeOfAThird)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BlinkingOnly)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowScroll)->Iterations(3)->Unit(benchmark::kMillisecond);
+void compare(benchmark::State& state, const std::vector<Frame>& frames) {
+  Result ours, with_rep, curses;
+  for (auto _ : state) {
+    ours = run_project(frames, false);
+    with_rep = run_project(frames, true);
+    curses = run_ncurses(frames);
+  }
+  const std::size_t ideal = ideal_bytes(frames, false);
+  const std::size_t ideal_rep = ideal_bytes(frames, true);
+  const double n = static_cast<double>(std::max<std::size_t>(frames.size(), 2) - 1);
+  state.counters["frames"] = n;
+  state.counters["ours_B/frame"] = static_cast<double>(ours.bytes) / n;
+  state.counters["ideal_B/frame"] = static_cast<double>(ideal) / n;
+  state.counters["ncurses_B/frame"] = static_cast<double>(curses.bytes) / n;
+  state.counters["ours/ideal"] = ratio(ours.bytes, ideal);
+  state.counters["ours/ncurses"] = ratio(ours.bytes, curses.bytes);
+  state.counters["rep_B/frame"] = static_cast<double>(with_rep.bytes) / n;
+  state.counters["rep/ideal_rep"] = ratio(with_rep.bytes, ideal_rep);
+  state.counters["rep/ncurses"] = ratio(with_rep.bytes, curses.bytes);
+  state.counters["ours_us/frame"] = static_cast<double>(ours.cpu_ns) / 1000.0 / n;
+  state.counters["ncurses_us/frame"] = static_cast<double>(curses.cpu_ns) / 1000.0 / n;
+  state.counters["cpu_ratio"] =
+      static_cast<double>(ours.cpu_ns) / static_cast<double>(std::max<std::int64_t>(curses.cpu_ns, 1));
+  state.counters["same_picture"] =
+      ours.picture == curses.picture && with_rep.picture == curses.picture ? 1 : 0;
+}
+
+void scenario(benchmark::State& state, const std::function<std::vector<Frame>(int)>& make) {
+  compare(state, make(200));
+}
+
+void BM_StarFieldWithBox(benchmark::State& state) { scenario(state, star_field_with_box); }
+void BM_Wipe(benchmark::State& state) { scenario(state, wipe); }
+void BM_Typing(benchmark::State& state) { scenario(state, typing); }
+void BM_PaletteChangeOfAThird(benchmark::State& state) { scenario(state, palette_change); }
+void BM_BlinkingOnly(benchmark::State& state) { scenario(state, blinking_only); }
+void BM_WindowScroll(benchmark::State& state) { scenario(state, window_scroll); }
+
+// Each run renders the frames through all three; one run is plenty.
+BENCHMARK(BM_StarFieldWithBox)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Wipe)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Typing)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaletteChangeOfAThird)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlinkingOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowScroll)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The stages of the road, recorded once; and the whole road as one sequence.
+const std::vector<bench::Stage>& road() {
+  static const std::vector<bench::Stage> stages = [] {
+    std::vector<bench::Stage> recorded = bench::recorded_stages();
+    bench::Stage whole{"whole road", {}};
+    for (const bench::Stage& stage : recorded)
+      whole.frames.insert(whole.frames.end(), stage.frames.begin(), stage.frames.end());
+    recorded.push_back(whole);
+    return recorded;
+  }();
+  return stages;
+}
+
+const bool kStagesRegistered = [] {
+  for (const char* name : {"boot", "prompt", "star field with box", "star field, free sky",
+                           "refusal", "title", "chat", "ad break", "closing screen",
+                           "whole road"}) {
+    const std::string stage_name = name;
+    benchmark::RegisterBenchmark(("BM_Road/" + stage_name).c_str(),
+                                 [stage_name](benchmark::State& state) {
+                                   for (const bench::Stage& stage : road())
+                                     if (stage.name == stage_name) compare(state, stage.frames);
+                                 })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 // ncurses draws wide characters only in a UTF-8 locale.
 const bool kLocale = [] {

@@ -44,6 +44,8 @@ struct TerminalFeatures {
   // Erased cells and rows scrolled in take the current background colour
   // (otherwise the terminal's default background).
   bool background_colour_erase = false;
+  // CSI n b repeats the glyph just written n more times.
+  bool repeat = false;
 };
 
 class TerminalRenderer {
