@@ -124,11 +124,12 @@ void change(Screen& screen, std::mt19937& rng) {
     case 3:  // a palette entry changes
       screen.palette[static_cast<std::size_t>(pick(0, 15))] = static_cast<std::uint8_t>(pick(0, 63));
       break;
-    case 4: {  // a run of text
+    case 4: {  // a run of text, or of one glyph (a bar, a frame's edge)
       const int row = pick(1, kRows), first = pick(1, kColumns);
       const Cell text = random_cell();
+      const int varies = pick(0, 1);
       for (int column = first; column <= std::min(kColumns, first + pick(0, 30)); ++column)
-        screen.at(row, column) = {static_cast<std::uint8_t>(text.ch + column % 3), text.attr};
+        screen.at(row, column) = {static_cast<std::uint8_t>(text.ch + varies * (column % 3)), text.attr};
       break;
     }
     default:  // scattered cells (stars)
@@ -172,6 +173,8 @@ TEST_P(RendererIntoAnEmulator, EveryFrameShowsExactlyTheScreen) {
 }
 
 constexpr platform::TerminalFeatures kErasesInColour{.background_colour_erase = true};
+constexpr platform::TerminalFeatures kAlsoRepeats{.background_colour_erase = true, .repeat = true};
+constexpr platform::TerminalFeatures kOnlyRepeats{.repeat = true};
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, RendererIntoAnEmulator,
@@ -182,6 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TerminalSize{kRows, 110, platform::ColourMode::true_colour, kErasesInColour},
                     TerminalSize{40, kColumns, platform::ColourMode::true_colour, kErasesInColour},
                     TerminalSize{40, 100, platform::ColourMode::true_colour, {}},
+                    // Runs of one glyph repeated with REP.
+                    TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, kAlsoRepeats},
+                    TerminalSize{40, 100, platform::ColourMode::true_colour, kAlsoRepeats},
+                    TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, kOnlyRepeats},
                     // Without such erases the renderer draws what they would have.
                     TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, {}}));
 

@@ -76,12 +76,33 @@ bool erases_in_background_colour(std::string_view term, const EnvironmentLookup&
          term == "st" || term == "stterm" || term.starts_with("stterm-");
 }
 
+// Whether the terminal repeats the glyph just written with CSI n b
+// (terminfo's rep). Other terminals call themselves xterm too: only xterm
+// itself, announced by its variable, counts.
+bool repeats_glyphs(std::string_view term, const EnvironmentLookup& env) {
+  if (term.starts_with("tmux") || set(env("TMUX"))) return true;
+  if (term.starts_with("screen")) return false;
+  if (term == "xterm-kitty" || set(env("KITTY_WINDOW_ID"))) return true;
+  for (std::string_view name : {"vte", "vte-256color", "vte-direct", "vte-2018", "mintty",
+                                "ms-terminal", "putty", "putty-256color"}) {
+    if (term == name) return true;
+  }
+  if (starts_with_any(term, {"foot", "alacritty"})) return true;
+  if (set(env("ALACRITTY_WINDOW_ID")) || set(env("ALACRITTY_SOCKET")) || set(env("WT_SESSION"))) {
+    return true;
+  }
+  // VTE repeats since 0.52.
+  if (const char* vte = env("VTE_VERSION"); set(vte) && std::atoi(vte) >= 5200) return true;
+  return term.starts_with("xterm") && set(env("XTERM_VERSION"));
+}
+
 }  // namespace
 
 TerminalFeatures detect_terminal_features(const EnvironmentLookup& env) {
   const std::string_view term = set(env("TERM")) ? env("TERM") : "";
   TerminalFeatures features;
   features.background_colour_erase = erases_in_background_colour(term, env);
+  features.repeat = repeats_glyphs(term, env);
   return features;
 }
 

@@ -57,11 +57,26 @@ TEST(TerminalCapabilities, ColourModeFromTheEnvironment) {
   }
 }
 
+using Environment = std::map<std::string, std::string, std::less<>>;
+
+EnvironmentLookup lookup_in(const Environment& env) {
+  return [&env](std::string_view name) -> const char* {
+    auto found = env.find(name);
+    return found == env.end() ? nullptr : found->second.c_str();
+  };
+}
+
+std::string shown(const Environment& env) {
+  std::string text;
+  for (const auto& [name, value] : env) text += name + "=" + value + " ";
+  return text;
+}
+
 // Erasing in the current background colour where terminfo says bce (tmux
 // does it in its panes although its entry does not say so); kitty and GNU
 // screen erase in their default background.
 TEST(TerminalCapabilities, BackgroundColourEraseFromTheEnvironment) {
-  const std::vector<std::pair<std::map<std::string, std::string, std::less<>>, bool>> cases = {
+  const std::vector<std::pair<Environment, bool>> cases = {
       {{{"TERM", "xterm-256color"}}, true},
       {{{"TERM", "xterm"}, {"XTERM_VERSION", "XTerm(379)"}}, true},
       {{{"TERM", "rxvt-unicode-256color"}}, true},
@@ -82,13 +97,35 @@ TEST(TerminalCapabilities, BackgroundColourEraseFromTheEnvironment) {
       {{}, false},
   };
   for (const auto& [env, expected] : cases) {
-    const auto lookup = [&env](std::string_view name) -> const char* {
-      auto found = env.find(name);
-      return found == env.end() ? nullptr : found->second.c_str();
-    };
-    std::string shown;
-    for (const auto& [name, value] : env) shown += name + "=" + value + " ";
-    EXPECT_EQ(detect_terminal_features(lookup).background_colour_erase, expected) << shown;
+    EXPECT_EQ(detect_terminal_features(lookup_in(env)).background_colour_erase, expected) << shown(env);
+  }
+}
+
+// REP where terminfo says rep (tmux repeats in its panes); not on the Linux
+// console, in GNU screen, or where a terminal of unknown kind calls itself
+// an xterm.
+TEST(TerminalCapabilities, RepeatFromTheEnvironment) {
+  const std::vector<std::pair<Environment, bool>> cases = {
+      {{{"TERM", "xterm-256color"}, {"XTERM_VERSION", "XTerm(379)"}}, true},
+      {{{"TERM", "xterm-kitty"}}, true},
+      {{{"TERM", "xterm-256color"}, {"KITTY_WINDOW_ID", "1"}}, true},
+      {{{"TERM", "xterm-256color"}, {"VTE_VERSION", "7200"}}, true},
+      {{{"TERM", "xterm-256color"}, {"VTE_VERSION", "5000"}}, false},
+      {{{"TERM", "foot"}}, true},
+      {{{"TERM", "alacritty"}}, true},
+      {{{"TERM", "xterm-256color"}, {"WT_SESSION", "1f2e"}}, true},
+      {{{"TERM", "tmux-256color"}}, true},
+      {{{"TERM", "screen-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}}, true},
+      {{{"TERM", "screen-256color"}, {"XTERM_VERSION", "XTerm(379)"}}, false},
+      {{{"TERM", "linux"}}, false},
+      {{{"TERM", "rxvt-unicode-256color"}}, false},
+      {{{"TERM", "st-256color"}}, false},
+      {{{"TERM", "xterm-256color"}, {"KONSOLE_VERSION", "230804"}}, false},
+      {{{"TERM", "xterm-256color"}}, false},
+      {{}, false},
+  };
+  for (const auto& [env, expected] : cases) {
+    EXPECT_EQ(detect_terminal_features(lookup_in(env)).repeat, expected) << shown(env);
   }
 }
 

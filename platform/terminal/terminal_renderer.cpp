@@ -4,7 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <optional>
+#include <vector>
 
 #include "text.h"
 
@@ -65,6 +67,20 @@ void append_colour(std::string& out, ColourMode mode, std::uint32_t rgb, bool fo
       break;
     }
   }
+}
+
+int digit_count(int value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
+
+// Bytes of one colour's parameters, as append_colour writes them.
+int colour_length(ColourMode mode, std::uint32_t rgb, bool foreground);
+
+// CSI n <final>, the count left out when it is 1.
+int counted_length(int count) { return count == 1 ? 3 : 3 + digit_count(count); }
+
+void append_counted(std::string& out, int count, char final) {
+  out += "\x1b[";
+  if (count != 1) append_number(out, static_cast<unsigned>(count));
+  out += final;
 }
 
 }  // namespace
@@ -129,6 +145,24 @@ int nearest_16(std::uint32_t rgb) { return cached<search_16>(rgb); }
 
 namespace {
 
+int colour_length(ColourMode mode, std::uint32_t rgb, bool foreground) {
+  switch (mode) {
+    case ColourMode::true_colour:
+      return 5 + digit_count(channel(rgb, 16)) + 1 + digit_count(channel(rgb, 8)) + 1 +
+             digit_count(channel(rgb, 0));
+    case ColourMode::palette_256:
+      return 5 + digit_count(nearest_256(rgb));
+    case ColourMode::palette_16:
+      // 30-37 and 90-97; 40-47 and 100-107.
+      return !foreground && nearest_16(rgb) >= 8 ? 3 : 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+namespace {
+
 // A blank shows only its background: its foreground colour is invisible.
 bool looks_same(const Glyph& a, const Glyph& b) {
   return a.ch == b.ch && a.bg == b.bg && (a.ch == U' ' || (a.fg == b.fg && a.blink == b.blink));
@@ -166,13 +200,6 @@ std::uint64_t row_hash(const GlyphBuffer& glyphs, int row) {
   return hash;
 }
 
-// Bytes of a cursor move to `column` on the current row, or to a new row.
-int move_cost(int row, int column, int from_row, int from_column) {
-  if (row == from_row && column == from_column) return 0;
-  if (row == from_row) return column < 10 ? 4 : 5;
-  return row < 10 ? 5 : 6;
-}
-
 std::uint32_t most_common_background(const GlyphBuffer& glyphs) {
   // A screen holds few colours: count them in a short list.
   std::array<std::pair<std::uint32_t, int>, 16> counts{};
@@ -206,24 +233,157 @@ void TerminalRenderer::forget_terminal_state() {
   blink_ = false;
 }
 
-void TerminalRenderer::move_to(std::string& out, int row, int column) {
-  if (row == cursor_row_ && column == cursor_column_) return;
-  out += "\x1b[";
-  if (row == 1 && column == 1) {
-    out += 'H';
-  } else if (row == cursor_row_) {
-    append_number(out, static_cast<unsigned>(column));
-    out += 'G';
-  } else {
-    append_number(out, static_cast<unsigned>(row));
+namespace {
+
+// The cheapest cursor move from (from_row, from_column), either 0 when not
+// known, to (row, column): one absolute position, or a vertical part (line
+// feeds, reverse indexes, by rows, or to the row) and a horizontal part
+// (carriage return, forwards, back, backspaces, or to the column). No scroll
+// region is set between frames, so a line feed above the last row and a
+// reverse index below the first never scroll.
+struct CursorMove {
+  enum class Vertical : std::uint8_t { stay, line_feeds, down, reverse_indexes, up, to_row };
+  enum class Horizontal : std::uint8_t { stay, carriage_return, return_then_forward, forward, back,
+                                         backspaces, to_column };
+  bool absolute = true;
+  Vertical vertical = Vertical::stay;
+  Horizontal horizontal = Horizontal::stay;
+  int length = 0;
+};
+
+int absolute_length(int row, int column) {
+  if (row == 1 && column == 1) return 3;
+  return 3 + digit_count(row) + (column == 1 ? 0 : 1 + digit_count(column));
+}
+
+CursorMove plan_move(int from_row, int from_column, int row, int column) {
+  CursorMove move;
+  move.length = absolute_length(row, column);
+  if (from_row == row && from_column == column) return CursorMove{false, {}, {}, 0};
+  if (from_row == 0) return move;
+  using V = CursorMove::Vertical;
+  using H = CursorMove::Horizontal;
+  V vertical = V::stay;
+  int vertical_length = 0;
+  const auto vertical_option = [&](V kind, int length) {
+    if (vertical == V::stay || length < vertical_length) {
+      vertical = kind;
+      vertical_length = length;
+    }
+  };
+  if (row > from_row) {
+    vertical_option(V::line_feeds, row - from_row);
+    vertical_option(V::down, counted_length(row - from_row));
+    vertical_option(V::to_row, 3 + digit_count(row));
+  } else if (row < from_row) {
+    vertical_option(V::reverse_indexes, 2 * (from_row - row));
+    vertical_option(V::up, counted_length(from_row - row));
+    vertical_option(V::to_row, 3 + digit_count(row));
+  }
+  H horizontal = H::to_column;
+  int horizontal_length = 3 + (column == 1 ? 0 : digit_count(column));
+  const auto horizontal_option = [&](H kind, int length) {
+    if (length < horizontal_length) {
+      horizontal = kind;
+      horizontal_length = length;
+    }
+  };
+  if (from_column != 0 && column == from_column) horizontal_option(H::stay, 0);
+  if (column == 1) horizontal_option(H::carriage_return, 1);
+  if (column > 1) horizontal_option(H::return_then_forward, 1 + counted_length(column - 1));
+  if (from_column != 0 && column > from_column) {
+    horizontal_option(H::forward, counted_length(column - from_column));
+  }
+  if (from_column != 0 && column < from_column) {
+    horizontal_option(H::backspaces, from_column - column);
+    horizontal_option(H::back, counted_length(from_column - column));
+  }
+  if (vertical_length + horizontal_length < move.length) {
+    move = CursorMove{false, vertical, horizontal, vertical_length + horizontal_length};
+  }
+  return move;
+}
+
+void append_move(std::string& out, const CursorMove& move, int from_row, int from_column, int row,
+                 int column) {
+  using V = CursorMove::Vertical;
+  using H = CursorMove::Horizontal;
+  if (move.absolute) {
+    out += "\x1b[";
+    if (row != 1 || column != 1) append_number(out, static_cast<unsigned>(row));
     if (column != 1) {
       out += ';';
       append_number(out, static_cast<unsigned>(column));
     }
     out += 'H';
+    return;
   }
+  switch (move.vertical) {
+    case V::stay: break;
+    case V::line_feeds: out.append(static_cast<std::size_t>(row - from_row), '\n'); break;
+    case V::down: append_counted(out, row - from_row, 'B'); break;
+    case V::reverse_indexes:
+      for (int i = row; i < from_row; ++i) out += "\x1bM";
+      break;
+    case V::up: append_counted(out, from_row - row, 'A'); break;
+    case V::to_row:
+      out += "\x1b[";
+      append_number(out, static_cast<unsigned>(row));
+      out += 'd';
+      break;
+  }
+  switch (move.horizontal) {
+    case H::stay: break;
+    case H::carriage_return: out += '\r'; break;
+    case H::return_then_forward:
+      out += '\r';
+      append_counted(out, column - 1, 'C');
+      break;
+    case H::forward: append_counted(out, column - from_column, 'C'); break;
+    case H::back: append_counted(out, from_column - column, 'D'); break;
+    case H::backspaces: out.append(static_cast<std::size_t>(from_column - column), '\b'); break;
+    case H::to_column:
+      out += "\x1b[";
+      if (column != 1) append_number(out, static_cast<unsigned>(column));
+      out += 'G';
+      break;
+  }
+}
+
+}  // namespace
+
+void TerminalRenderer::move_to(std::string& out, int row, int column) {
+  const CursorMove move = plan_move(cursor_row_, cursor_column_, row, column);
+  append_move(out, move, cursor_row_, cursor_column_, row, column);
   cursor_row_ = row;
   cursor_column_ = column;
+}
+
+TerminalRenderer::Pen TerminalRenderer::pen() const {
+  return Pen{fg_known_, fg_, bg_known_, bg_, blink_};
+}
+
+// The bytes set_colours sends for `glyph` with the terminal's colours at
+// `pen`, and the pen afterwards.
+int TerminalRenderer::colours_length(Pen& pen, const Glyph& glyph) const {
+  const bool blank = is_blank(glyph);
+  const bool fg_changes = !blank && (!pen.fg_known || glyph.fg != pen.fg);
+  const bool bg_changes = !pen.bg_known || glyph.bg != pen.bg;
+  const bool blink_changes = !blank && glyph.blink != pen.blink;
+  if (!fg_changes && !bg_changes && !blink_changes) return 0;
+  int length = 3;
+  if (blink_changes) length += (glyph.blink ? 1 : 2) + (fg_changes || bg_changes ? 1 : 0);
+  if (fg_changes) length += colour_length(mode_, glyph.fg, true);
+  if (fg_changes && bg_changes) ++length;
+  if (bg_changes) length += colour_length(mode_, glyph.bg, false);
+  if (fg_changes) {
+    pen.fg = glyph.fg;
+    pen.fg_known = true;
+  }
+  pen.bg = glyph.bg;
+  pen.bg_known = true;
+  if (blink_changes) pen.blink = glyph.blink;
+  return length;
 }
 
 void TerminalRenderer::set_colours(std::string& out, const Glyph& glyph) {
@@ -252,14 +412,14 @@ void TerminalRenderer::set_colours(std::string& out, const Glyph& glyph) {
   bg_default_ = false;
 }
 
+void TerminalRenderer::set_background(std::string& out, std::uint32_t bg) {
+  set_colours(out, Glyph{U' ', fg_, bg});
+}
+
 void TerminalRenderer::set_default_background(std::string& out) {
   if (!bg_default_) out += "\x1b[49m";
   bg_known_ = false;
   bg_default_ = true;
-}
-
-void TerminalRenderer::set_background(std::string& out, std::uint32_t bg) {
-  set_colours(out, Glyph{U' ', fg_, bg});
 }
 
 void TerminalRenderer::erased(std::size_t first, std::size_t last) {
@@ -376,19 +536,6 @@ bool two_rows_changed(const GlyphBuffer& next, const GlyphBuffer& front) {
   for (int row = 1; row <= kRows && changed < 2; ++row)
     if (!rows_look_same(next, row, front, row)) ++changed;
   return changed >= 2;
-}
-
-// The first column of the row's blank tail in one background (kColumns + 1
-// when the last cell is not blank).
-int blank_tail_start(const GlyphBuffer& next, int row) {
-  int tail_start = kColumns + 1;
-  const std::uint32_t tail_bg = next[cell_index(row, kColumns)].bg;
-  for (int column = kColumns; column >= 1; --column) {
-    const Glyph& glyph = next[cell_index(row, column)];
-    if (!is_blank(glyph) || glyph.bg != tail_bg) break;
-    tail_start = column;
-  }
-  return tail_start;
 }
 
 }  // namespace
@@ -514,83 +661,200 @@ void TerminalRenderer::erase_blank_bottom(std::string& out, const GlyphBuffer& n
   erased(cell_index(blank_from, 1), front_.size() - 1);
 }
 
-void TerminalRenderer::draw_row(std::string& out, const GlyphBuffer& next, int row) {
-  if (rows_look_same(next, row, front_, row)) return;
-  // Without an erase to the row's end, a blank tail is a run like others.
-  const int tail_start = erases_to_row_end() ? blank_tail_start(next, row) : kColumns + 1;
-  for (int column = 1; column <= kColumns; ++column) {
-    const std::size_t index = cell_index(row, column);
-    const Glyph& glyph = next[index];
-    if (looks_same(glyph, front_[index])) continue;
-    if (is_blank(glyph) && column < tail_start) {
-      if (const int end = erase_blank_run(out, next, row, column)) {
-        column = end;
-        continue;
+namespace {
+
+int utf8_length(char32_t ch) { return ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4; }
+
+}  // namespace
+
+// One step of drawing a row.
+struct TerminalRenderer::RowStep {
+  enum class Kind : std::uint8_t { enter, write, move, erase, erase_to_end, repeat };
+  Kind kind = Kind::enter;
+  int column = 0;  // where it begins
+  int count = 0;   // cells written or erased
+  int to = 0;      // the column the cursor moves to afterwards (0: none)
+};
+
+// The search for the cheapest way to draw one row. A state is the cursor at
+// a column with every changed cell before it drawn, and the terminal's
+// colours; steps lead only to later columns, so the states are settled
+// column by column.
+struct TerminalRenderer::RowSearch {
+  struct State {
+    Pen pen;
+    int cost = 0;
+    int from_column = 0, from_index = 0;  // the state it came from (0: the entry)
+    RowStep step;
+  };
+  std::array<std::vector<State>, kColumns + 1> at;
+  // The cheapest way found to the row's end.
+  struct Done {
+    int cost = std::numeric_limits<int>::max();
+    int from_column = 0, from_index = 0;
+    RowStep step;
+    bool has_step = false;
+  } done;
+
+  void reach(int column, const Pen& pen, int cost, int from_column, int from_index,
+             const RowStep& step) {
+    for (State& state : at[static_cast<std::size_t>(column)]) {
+      if (state.pen == pen) {
+        if (cost < state.cost) state = State{pen, cost, from_column, from_index, step};
+        return;
       }
     }
-    if (column >= tail_start && erase_tail(out, next, row, column)) return;
-    write_cell(out, glyph, row, column);
+    at[static_cast<std::size_t>(column)].push_back(State{pen, cost, from_column, from_index, step});
   }
+  void finish(int cost, int from_column, int from_index, const RowStep* step) {
+    if (cost >= done.cost) return;
+    done = Done{cost, from_column, from_index, step ? *step : RowStep{}, step != nullptr};
+  }
+  // The steps of the cheapest way, in order.
+  std::vector<RowStep> steps() const {
+    std::vector<RowStep> path;
+    if (done.has_step) path.push_back(done.step);
+    for (int column = done.from_column, index = done.from_index; column != 0;) {
+      const State& state = at[static_cast<std::size_t>(column)][static_cast<std::size_t>(index)];
+      path.push_back(state.step);
+      column = state.from_column;
+      index = state.from_index;
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+  }
+};
+
+// Draws the changed cells of a row in the fewest bytes: each cell is written,
+// or a run of one glyph repeated (where the terminal repeats), or a run of
+// blanks erased; between changes the cursor moves the cheapest way, or the
+// unchanged cells are written again where that is shorter.
+void TerminalRenderer::draw_row(std::string& out, const GlyphBuffer& next, int row) {
+  if (rows_look_same(next, row, front_, row)) return;
+  const auto glyph_at = [&](int column) -> const Glyph& { return next[cell_index(row, column)]; };
+  // next_change[c]: the first changed column at or after c (0: none).
+  std::array<int, kColumns + 2> next_change{};
+  for (int column = kColumns; column >= 1; --column) {
+    const bool changed = !looks_same(glyph_at(column), front_[cell_index(row, column)]);
+    next_change[static_cast<std::size_t>(column)] =
+        changed ? column : next_change[static_cast<std::size_t>(column + 1)];
+  }
+  const auto change_from = [&](int column) {
+    return column > kColumns ? 0 : next_change[static_cast<std::size_t>(column)];
+  };
+  RowSearch search;
+  // The row is entered at its first change, a few unchanged cells before
+  // it, at its start, or where the cursor stands.
+  const int first = change_from(1);
+  const int here = cursor_row_ == row ? cursor_column_ : 0;
+  for (int column : {first, first - 1, first - 2, first - 3, 1, here}) {
+    if (column < 1 || column > first) continue;
+    const int cost = plan_move(cursor_row_, cursor_column_, row, column).length;
+    search.reach(column, pen(), cost, 0, 0, RowStep{RowStep::Kind::enter, column, 0, column});
+  }
+  for (int p = 1; p <= kColumns; ++p) {
+    for (std::size_t i = 0; i < search.at[static_cast<std::size_t>(p)].size(); ++i) {
+      const RowSearch::State state = search.at[static_cast<std::size_t>(p)][i];
+      const int from = static_cast<int>(i);
+      const int after = change_from(p);
+      if (after == 0) {
+        search.finish(state.cost, p, from, nullptr);
+        continue;
+      }
+      const Glyph& glyph = glyph_at(p);
+      // Write the cell.
+      {
+        Pen pen = state.pen;
+        const int cost = state.cost + colours_length(pen, glyph) + utf8_length(glyph.ch);
+        const RowStep step{RowStep::Kind::write, p, 1, p == kColumns ? 0 : p + 1};
+        if (p == kColumns) {
+          search.finish(cost, p, from, &step);
+        } else {
+          search.reach(p + 1, pen, cost, p, from, step);
+        }
+      }
+      // Move on to the next change.
+      if (after > p) {
+        search.reach(after, state.pen, state.cost + plan_move(row, p, row, after).length, p, from,
+                     RowStep{RowStep::Kind::move, p, 0, after});
+      }
+      // The run of cells from here that look like this one, and its last
+      // change: a run to repeat or erase.
+      int run_end = p;
+      while (run_end < kColumns && looks_same(glyph_at(run_end + 1), glyph)) ++run_end;
+      int last_change = p;
+      for (int c = p; c <= run_end; ++c)
+        if (change_from(c) == c) last_change = c;
+      const std::array<int, 2> ends{run_end, last_change};
+      if (is_blank(glyph) && erases_cells()) {
+        for (int end : ends) {
+          Pen pen = state.pen;
+          const int cost = state.cost + colours_length(pen, glyph) + counted_length(end - p + 1);
+          const int rest = change_from(end + 1);
+          const RowStep step{RowStep::Kind::erase, p, end - p + 1, rest};
+          if (rest == 0) {
+            search.finish(cost, p, from, &step);
+          } else {
+            search.reach(rest, pen, cost + plan_move(row, p, row, rest).length, p, from, step);
+          }
+        }
+      }
+      if (is_blank(glyph) && run_end == kColumns && erases_to_row_end()) {
+        Pen pen = state.pen;
+        const RowStep step{RowStep::Kind::erase_to_end, p, kColumns - p + 1, 0};
+        search.finish(state.cost + colours_length(pen, glyph) + 3, p, from, &step);
+      }
+      if (features_.repeat) {
+        for (int end : ends) {
+          if (end <= p) continue;
+          Pen pen = state.pen;
+          const int cost = state.cost + colours_length(pen, glyph) + utf8_length(glyph.ch) +
+                           counted_length(end - p);
+          const RowStep step{RowStep::Kind::repeat, p, end - p + 1, end == kColumns ? 0 : end + 1};
+          if (end == kColumns) {
+            search.finish(cost, p, from, &step);
+          } else {
+            search.reach(end + 1, pen, cost, p, from, step);
+          }
+        }
+      }
+    }
+  }
+  for (const RowStep& step : search.steps()) take_step(out, next, row, step);
 }
 
-// A run of blanks inside the row from `column`: erased when that sends less
-// than writing its changed cells (the cursor stays, so a move follows).
-// Returns the run's last column when erased, 0 otherwise.
-int TerminalRenderer::erase_blank_run(std::string& out, const GlyphBuffer& next, int row, int column) {
-  if (!erases_cells()) return 0;
-  const std::uint32_t bg = next[cell_index(row, column)].bg;
-  int end = column;
-  while (end < kColumns && is_blank(next[cell_index(row, end + 1)]) &&
-         next[cell_index(row, end + 1)].bg == bg)
-    ++end;
-  int direct = 0, at_column = cursor_row_ == row ? cursor_column_ : 0;
-  for (int c = column; c <= end; ++c) {
-    if (looks_same(next[cell_index(row, c)], front_[cell_index(row, c)])) continue;
-    direct += move_cost(row, c, row, at_column) + 1;
-    at_column = c + 1;
+void TerminalRenderer::take_step(std::string& out, const GlyphBuffer& next, int row,
+                                 const RowStep& step) {
+  const std::size_t first = cell_index(row, step.column);
+  const Glyph& glyph = next[first];
+  switch (step.kind) {
+    case RowStep::Kind::enter:
+    case RowStep::Kind::move:
+      move_to(out, row, step.to);
+      return;
+    case RowStep::Kind::write:
+    case RowStep::Kind::repeat:
+      set_colours(out, glyph);
+      append_utf8(out, glyph.ch);
+      if (step.count > 1) append_counted(out, step.count - 1, 'b');
+      for (int i = 0; i < step.count; ++i) front_[first + static_cast<std::size_t>(i)] = glyph;
+      // After the last column the terminal's cursor column is its own
+      // business (autowrap may be pending): its row is still known.
+      cursor_row_ = row;
+      cursor_column_ = step.to;
+      return;
+    case RowStep::Kind::erase:
+      set_background(out, glyph.bg);
+      append_counted(out, step.count, 'X');
+      erased(first, first + static_cast<std::size_t>(step.count) - 1);
+      if (step.to != 0) move_to(out, row, step.to);
+      return;
+    case RowStep::Kind::erase_to_end:
+      set_background(out, glyph.bg);
+      out += "\x1b[K";
+      erased(first, cell_index(row, kColumns));
+      return;
   }
-  const int erase_count = end - column + 1;
-  const int move_after = end == kColumns ? 0 : move_cost(row, end + 1, row, column);
-  const int erase = 3 + (erase_count >= 10 ? 2 : 1) + move_after;
-  if (erase >= direct) return 0;
-  move_to(out, row, column);
-  set_background(out, bg);
-  out += "\x1b[";
-  append_number(out, static_cast<unsigned>(erase_count));
-  out += 'X';
-  erased(cell_index(row, column), cell_index(row, end));
-  return end;
-}
-
-// The row's blank tail from `column` on: erased to the end of the row when
-// that sends less than writing its changed cells one by one.
-bool TerminalRenderer::erase_tail(std::string& out, const GlyphBuffer& next, int row, int column) {
-  if (!erases_to_row_end()) return false;
-  int direct = 0, at_row = cursor_row_, at_column = cursor_column_;
-  for (int c = column; c <= kColumns && direct < 3 + 6; ++c) {
-    if (looks_same(next[cell_index(row, c)], front_[cell_index(row, c)])) continue;
-    direct += move_cost(row, c, at_row, at_column) + 1;
-    at_row = row;
-    at_column = c + 1;
-  }
-  const int erase = move_cost(row, column, cursor_row_, cursor_column_) + 3;
-  if (erase >= direct) return false;
-  move_to(out, row, column);
-  set_background(out, next[cell_index(row, kColumns)].bg);
-  out += "\x1b[K";
-  erased(cell_index(row, column), cell_index(row, kColumns));
-  return true;
-}
-
-void TerminalRenderer::write_cell(std::string& out, const Glyph& glyph, int row, int column) {
-  move_to(out, row, column);
-  set_colours(out, glyph);
-  append_utf8(out, glyph.ch);
-  front_[cell_index(row, column)] = glyph;
-  // After the last column the terminal's cursor position is its own
-  // business (autowrap may be pending): move explicitly next time.
-  cursor_column_ = column == kColumns ? 0 : column + 1;
-  if (column == kColumns) cursor_row_ = 0;
 }
 
 std::string TerminalRenderer::frame(const Screen& screen, bool blink_shown) {

@@ -113,9 +113,22 @@ class TerminalRenderer {
   void shift_front_rows(int top, int bottom, int shift);
   void erase_blank_bottom(std::string& out, const GlyphBuffer& next);
   void draw_row(std::string& out, const GlyphBuffer& next, int row);
-  int erase_blank_run(std::string& out, const GlyphBuffer& next, int row, int column);
-  bool erase_tail(std::string& out, const GlyphBuffer& next, int row, int column);
-  void write_cell(std::string& out, const Glyph& glyph, int row, int column);
+  struct RowStep;
+  struct RowSearch;
+  void take_step(std::string& out, const GlyphBuffer& next, int row, const RowStep& step);
+
+  // The terminal's colours as the search for a row's cheapest bytes sees
+  // them.
+  struct Pen {
+    bool fg_known = false;
+    std::uint32_t fg = 0;
+    bool bg_known = false;
+    std::uint32_t bg = 0;
+    bool blink = false;
+    friend bool operator==(const Pen&, const Pen&) = default;
+  };
+  Pen pen() const;
+  int colours_length(Pen& pen, const Glyph& glyph) const;
 
   ColourMode mode_;
   TerminalFeatures features_;

@@ -81,19 +81,20 @@ TEST(TerminalRenderer, SmallChangesSendOnlyWhatTheTerminalLacks) {
   screen.at(10, 21) = {'x', 0x0C};
   screen.at(10, 22) = {'y', 0x4C};
   screen.at(10, 30) = {'z', 0x4C};
-  EXPECT_EQ(renderer.frame(screen, true), framed("x\x1b[48;2;170;0;0my\x1b[30Gz"));
+  EXPECT_EQ(renderer.frame(screen, true), framed("x\x1b[48;2;170;0;0my\x1b[7Cz"));
   // After an invalidation nothing about the terminal is assumed.
   renderer.invalidate();
   const std::string whole = renderer.frame(screen, true);
   EXPECT_TRUE(whole.starts_with(framed("\x1b[0m\x1b[48;2;0;0;0m\x1b[H\x1b[2J").substr(0, 30)));
 }
 
-TEST(TerminalRenderer, LastColumnForcesAnExplicitMove) {
+// After the last column the cursor's column is not relied on, its row is.
+TEST(TerminalRenderer, LastColumnForcesAnExplicitColumn) {
   Screen screen;
   TerminalRenderer renderer = drawn(screen);
   screen.at(3, 80) = {'a', 0x07};
   screen.at(4, 1) = {'b', 0x07};
-  EXPECT_EQ(renderer.frame(screen, true), framed("\x1b[3;80H\x1b[38;2;170;170;170ma\x1b[4Hb"));
+  EXPECT_EQ(renderer.frame(screen, true), framed("\x1b[3;80H\x1b[38;2;170;170;170ma\n\rb"));
 }
 
 // A blank shows only its background, so its foreground colour is free.
@@ -119,9 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TerminalRendererBlanks,
     testing::Values(
         // An erased star: the blank keeps the background.
-        BlankCase{"ErasedStarNeedsNoColour", {'*', 0x1E}, {' ', 0x10}, "\x1b[5G "},
+        BlankCase{"ErasedStarNeedsNoColour", {'*', 0x1E}, {' ', 0x10}, "\b "},
         BlankCase{"BlankChangingOnlyItsForeground", {' ', 0x1E}, {' ', 0x1C}, ""},
-        BlankCase{"BlankOnANewBackground", {' ', 0x1E}, {' ', 0x4E}, "\x1b[5G\x1b[48;2;170;0;0m "},
+        BlankCase{"BlankOnANewBackground", {' ', 0x1E}, {' ', 0x4E}, "\b\x1b[48;2;170;0;0m "},
         BlankCase{"CodeZeroIsABlank", {' ', 0x1E}, {0, 0x17}, ""}),
     [](const testing::TestParamInfo<BlankCase>& param_info) { return param_info.param.name; });
 
@@ -163,11 +164,11 @@ TEST(TerminalRenderer, FinalFrameShowsBlinkingCellsMarkedBlinking) {
   TerminalRenderer renderer = drawn(screen);
   renderer.frame(screen, false);  // the hidden phase is on the terminal
   EXPECT_EQ(renderer.final_frame(screen),
-            framed("\x1b[5G\x1b[5m*+"));
+            framed("\b\b\x1b[5m*+"));
   // A cell drawn in its visible phase is sent again, now marked.
   TerminalRenderer shown = drawn(screen);
   EXPECT_EQ(shown.final_frame(screen),
-            framed("\x1b[5G\x1b[5m*+"));
+            framed("\b\b\b\x1b[5m*+"));
 }
 
 // A screen of text rows: row r holds "row r" from column 1, grey on black.
@@ -203,7 +204,7 @@ TEST(TerminalRenderer, RowsThatMovedAreScrolledNotRewritten) {
   // Down by two rows within rows 5-12: the two rows scrolled in are drawn.
   move_rows(screen, 5, 12, -2);
   screen.at(5, 1) = screen.at(6, 1) = {'+', 0x07};
-  EXPECT_EQ(renderer.frame(screen, true), framed("\x1b[5;12r\x1b[2T\x1b[r\x1b[5H+\x1b[6H+"));
+  EXPECT_EQ(renderer.frame(screen, true), framed("\x1b[5;12r\x1b[2T\x1b[r\x1b[5H+\n\r+"));
 
   // The whole picture: still within a region, so that the rows of a taller
   // terminal below the picture stay where they are.
@@ -238,7 +239,7 @@ TEST(TerminalRenderer, BlankRowEndsAndBottomRowsAreErased) {
   for (int row = 20; row <= kRows; ++row)
     for (int column = 1; column <= kColumns; ++column) screen.at(row, column) = {' ', 0x17};
   EXPECT_EQ(renderer.frame(screen, true),
-            framed("\x1b[20H\x1b[48;2;0;0;170m\x1b[J\x1b[3;5H\x1b[48;2;0;0;0m\x1b[K"));
+            framed("\x1b[20H\x1b[48;2;0;0;170m\x1b[J\x1b[3;4H\x1b[48;2;0;0;0m\x1b[K"));
 
   // A wipe of the whole screen to blanks is one erase.
   Screen wiped;
@@ -249,7 +250,7 @@ TEST(TerminalRenderer, BlankRowEndsAndBottomRowsAreErased) {
   screen.at(7, 79) = {'q', 0x4F};
   renderer.frame(screen, true);
   screen.at(7, 79) = {' ', 0x40};
-  EXPECT_EQ(renderer.frame(screen, true), framed("\x1b[79G "));
+  EXPECT_EQ(renderer.frame(screen, true), framed("\b "));
 }
 
 // The same pair of frames on a terminal that erases in the current
@@ -283,7 +284,7 @@ std::vector<EraseCase> erase_cases() {
   cases.push_back({"RowEndTurnsBlank", blue_with(3, letters), blue_with(3, letters.substr(0, 4)),
                    "\x1b[5G\x1b[K", "\x1b[3;5H" + blanks(16), "\x1b[3;5H\x1b[76X"});
   cases.push_back({"BlankRunInsideARow", blue_with(3, letters),
-                   blue_with(3, "ab" + blanks(16) + "st"), "\x1b[3G\x1b[16X",
+                   blue_with(3, "ab" + blanks(16) + "st"), "\rab\x1b[16X",
                    "\x1b[3;3H" + blanks(16), "\x1b[3;3H\x1b[16X"});
   {
     // Rows 1-19 differ from each other, so nothing scrolls.
@@ -291,10 +292,11 @@ std::vector<EraseCase> erase_cases() {
     for (int row = 1; row < 20; ++row) after.at(row, 1) = {static_cast<std::uint8_t>('a' + row), 0x1F};
     Screen before = after;
     for (int row = 20; row <= kRows; ++row) before.at(row, 2) = {'x', 0x1F};
-    std::string in_default;
-    for (int row = 20; row <= kRows; ++row) in_default += "\x1b[" + std::to_string(row) + ";2H ";
-    cases.push_back(
-        {"BottomRowsTurnBlank", before, after, "\x1b[20H\x1b[J", in_default, in_default});
+    // Without the erase below: down a row and back a column from each blank.
+    std::string next_rows;
+    for (int row = 21; row <= kRows; ++row) next_rows += "\n\b ";
+    cases.push_back({"BottomRowsTurnBlank", before, after, "\x1b[20H\x1b[J",
+                     "\x1b[20H  " + next_rows, "\x1b[5A\b " + next_rows});
   }
   {
     // A window of rows 2-21 scrolls up a row; the row scrolled in is blue.
@@ -328,14 +330,81 @@ TEST(TerminalRenderer, FirstFrameClearsInTheDefaultBackgroundWhereAColourWouldSh
             framed("\x1b[0m\x1b[48;2;0;0;170m\x1b[H\x1b[2J\x1b[38;2;255;255;255mX"));
   TerminalRenderer in_default = renderer_for(ColourMode::true_colour, TerminalFeatures{});
   std::string expected = "\x1b[0m\x1b[H\x1b[2J\x1b[38;2;255;255;255;48;2;0;0;170mX" + blanks(79);
-  for (int row = 2; row <= kRows; ++row) expected += "\x1b[" + std::to_string(row) + "H" + blanks(80);
+  for (int row = 2; row <= kRows; ++row) expected += "\n\r" + blanks(80);
   EXPECT_EQ(in_default.frame(screen, true), framed(expected));
   // On a larger terminal: cleared in its default background, then each row
   // erased within the picture.
   TerminalRenderer wider = renderer_for(ColourMode::true_colour, kErasesInColour, 40, 100);
-  expected = "\x1b[0m\x1b[H\x1b[2J\x1b[38;2;255;255;255;48;2;0;0;170mX\x1b[79X";
-  for (int row = 2; row <= kRows; ++row) expected += "\x1b[" + std::to_string(row) + "H\x1b[80X";
+  expected = "\x1b[0m\x1b[H\x1b[2J\x1b[38;2;255;255;255;48;2;0;0;170mX\x1b[79X\n\r\x1b[80X";
+  for (int row = 3; row <= kRows; ++row) expected += "\n\x1b[80X";
   EXPECT_EQ(wider.frame(screen, true), framed(expected));
+}
+
+// The cursor goes the cheapest way from where the last change left it, at
+// (10, 21) behind an X: relative moves, line feeds, backspaces and reverse
+// indexes, or unchanged cells written again where that is shorter.
+struct MoveCase {
+  const char* name;
+  int row, column;    // the one change
+  std::string bytes;  // the frame's body
+};
+
+class TerminalRendererMoves : public testing::TestWithParam<MoveCase> {};
+
+TEST_P(TerminalRendererMoves, TakeTheCheapestWay) {
+  const MoveCase& c = GetParam();
+  Screen screen = text_rows(1, 24);
+  screen.at(10, 30) = {'#', 0x1F};  // another colour: not worth writing over
+  TerminalRenderer renderer = drawn(screen);
+  screen.at(10, 20) = {'X', 0x07};
+  renderer.frame(screen, true);
+  screen.at(c.row, c.column) = {'+', 0x07};
+  EXPECT_EQ(renderer.frame(screen, true), framed(c.bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TerminalRendererMoves,
+    testing::Values(MoveCase{"Here", 10, 21, "+"},
+                    MoveCase{"OverTwoUnchangedCells", 10, 23, "..+"},
+                    MoveCase{"ForwardPastMoreCells", 10, 29, "\x1b[8C+"},
+                    MoveCase{"PastAnotherColour", 10, 31, "\x1b[31G+"},
+                    MoveCase{"BackByBackspaces", 10, 18, "\b\b\b+"},
+                    MoveCase{"BackFurther", 10, 14, "\x1b[7D+"},
+                    MoveCase{"BackFar", 10, 5, "\x1b[5G+"},
+                    MoveCase{"BackToTheStartAndOverACell", 10, 2, "\rr+"},
+                    MoveCase{"DownByLineFeeds", 12, 21, "\n\n+"},
+                    MoveCase{"DownFar", 20, 21, "\x1b[10B+"},
+                    MoveCase{"UpByReverseIndex", 9, 21, "\x1bM+"},
+                    MoveCase{"UpFar", 3, 21, "\x1b[7A+"},
+                    MoveCase{"NextRowStart", 11, 1, "\n\r+"},
+                    MoveCase{"ElsewhereAltogether", 24, 70, "\x1b[24;70H+"}),
+    [](const testing::TestParamInfo<MoveCase>& param_info) { return param_info.param.name; });
+
+// REP where the terminal repeats: a run of one glyph is written once and
+// repeated, unchanged cells of the run included where that is shorter.
+TEST(TerminalRenderer, RunsOfOneGlyphAreRepeatedWhereTheTerminalRepeats) {
+  Screen screen;
+  TerminalFeatures repeats = kErasesInColour;
+  repeats.repeat = true;
+  TerminalRenderer with_rep = drawn(screen, ColourMode::true_colour, repeats);
+  TerminalRenderer without = drawn(screen);
+  for (int column = 11; column <= 40; ++column) screen.at(5, column) = {0xCD, 0x1E};  // ═
+  screen.at(5, 41) = {'!', 0x1E};
+  EXPECT_EQ(with_rep.frame(screen, true),
+            framed("\x1b[5;11H\x1b[38;2;255;255;85;48;2;0;0;170m═\x1b[29b!"));
+  std::string written;
+  for (int i = 0; i < 30; ++i) written += "═";
+  EXPECT_EQ(without.frame(screen, true),
+            framed("\x1b[5;11H\x1b[38;2;255;255;85;48;2;0;0;170m" + written + "!"));
+  // Two changes in a run: the cells between them repeated too.
+  screen.at(5, 12) = screen.at(5, 39) = {0xDB, 0x1E};  // █
+  for (int column = 13; column <= 38; ++column) screen.at(5, column) = {0xDB, 0x1E};
+  EXPECT_EQ(with_rep.frame(screen, true), framed("\x1b[12G█\x1b[27b"));
+  // Blanks too, where the terminal does not erase in the background colour.
+  TerminalRenderer plain = renderer_for(ColourMode::true_colour, TerminalFeatures{.repeat = true});
+  std::string expected = "\x1b[0m\x1b[H\x1b[2J\x1b[48;2;0;0;0m \x1b[79b";
+  for (int row = 2; row <= kRows; ++row) expected += "\n\r \x1b[79b";
+  EXPECT_EQ(plain.frame(Screen{}, true), framed(expected));
 }
 
 TEST(TerminalRenderer, PaletteModesSendIndexedColours) {
