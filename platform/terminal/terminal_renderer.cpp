@@ -679,43 +679,147 @@ struct TerminalRenderer::RowStep {
 // The search for the cheapest way to draw one row. A state is the cursor at
 // a column with every changed cell before it drawn, and the terminal's
 // colours; steps lead only to later columns, so the states are settled
-// column by column.
-struct TerminalRenderer::RowSearch {
+// column by column, and the cheapest way to the row's end is followed back.
+class TerminalRenderer::RowSearch {
+ public:
+  RowSearch(const TerminalRenderer& renderer, const GlyphBuffer& next, int row)
+      : renderer_(renderer), next_(next), row_(row) {
+    for (int column = kColumns; column >= 1; --column) {
+      const bool changed = !looks_same(glyph(column), renderer.front_[cell_index(row, column)]);
+      next_change_[static_cast<std::size_t>(column)] = changed ? column : change_from(column + 1);
+    }
+  }
+
+  std::vector<RowStep> cheapest() {
+    enter();
+    for (int p = 1; p <= kColumns; ++p) {
+      for (std::size_t i = 0; i < at_[static_cast<std::size_t>(p)].size(); ++i) expand(p, i);
+    }
+    return steps();
+  }
+
+ private:
   struct State {
     Pen pen;
     int cost = 0;
     int from_column = 0, from_index = 0;  // the state it came from (0: the entry)
     RowStep step;
   };
-  std::array<std::vector<State>, kColumns + 1> at;
-  // The cheapest way found to the row's end.
   struct Done {
     int cost = std::numeric_limits<int>::max();
     int from_column = 0, from_index = 0;
     RowStep step;
     bool has_step = false;
-  } done;
+  };
+
+  const Glyph& glyph(int column) const { return next_[cell_index(row_, column)]; }
+  // The first changed column at or after `column` (0: none).
+  int change_from(int column) const {
+    return column > kColumns ? 0 : next_change_[static_cast<std::size_t>(column)];
+  }
+  int move_length(int from, int to) const { return plan_move(row_, from, row_, to).length; }
+
+  // The row is entered at its first change, a few unchanged cells before
+  // it, at its start, or where the cursor stands.
+  void enter() {
+    const int first = change_from(1);
+    const int here = renderer_.cursor_row_ == row_ ? renderer_.cursor_column_ : 0;
+    for (int column : {first, first - 1, first - 2, first - 3, 1, here}) {
+      if (column < 1 || column > first) continue;
+      const int cost =
+          plan_move(renderer_.cursor_row_, renderer_.cursor_column_, row_, column).length;
+      reach(column, renderer_.pen(), cost, 0, 0, RowStep{RowStep::Kind::enter, column, 0, column});
+    }
+  }
+
+  // Every step from state `i` at column `p`.
+  void expand(int p, std::size_t i) {
+    const State state = at_[static_cast<std::size_t>(p)][i];
+    const int from = static_cast<int>(i);
+    const int after = change_from(p);
+    if (after == 0) {
+      finish(state.cost, p, from, nullptr);
+      return;
+    }
+    const Glyph& here = glyph(p);
+    Pen pen = state.pen;
+    const int written = state.cost + renderer_.colours_length(pen, here) + utf8_length(here.ch);
+    go(p, from, pen, written, RowStep{RowStep::Kind::write, p, 1, p == kColumns ? 0 : p + 1});
+    if (after > p) {
+      reach(after, state.pen, state.cost + move_length(p, after), p, from,
+            RowStep{RowStep::Kind::move, p, 0, after});
+    }
+    runs(p, from, state);
+  }
+
+  // Runs of cells from `p` that look like its cell, up to the run's end or
+  // its last change: repeated, or erased when blank.
+  void runs(int p, int from, const State& state) {
+    const Glyph& here = glyph(p);
+    int run_end = p;
+    while (run_end < kColumns && looks_same(glyph(run_end + 1), here)) ++run_end;
+    int last_change = p;
+    for (int c = p; c <= run_end; ++c)
+      if (change_from(c) == c) last_change = c;
+    for (int end : {run_end, last_change}) {
+      Pen pen = state.pen;
+      const int colours = renderer_.colours_length(pen, here);
+      if (is_blank(here) && renderer_.erases_cells()) {
+        const int cost = state.cost + colours + counted_length(end - p + 1);
+        const int rest = change_from(end + 1);
+        const RowStep step{RowStep::Kind::erase, p, end - p + 1, rest};
+        if (rest == 0) {
+          finish(cost, p, from, &step);
+        } else {
+          reach(rest, pen, cost + move_length(p, rest), p, from, step);
+        }
+      }
+      if (renderer_.features_.repeat && end > p) {
+        const int cost = state.cost + colours + utf8_length(here.ch) + counted_length(end - p);
+        go(p, from, pen, cost,
+           RowStep{RowStep::Kind::repeat, p, end - p + 1, end == kColumns ? 0 : end + 1});
+      }
+    }
+    if (is_blank(here) && run_end == kColumns && renderer_.erases_to_row_end()) {
+      Pen pen = state.pen;
+      const RowStep step{RowStep::Kind::erase_to_end, p, kColumns - p + 1, 0};
+      finish(state.cost + renderer_.colours_length(pen, here) + 3, p, from, &step);
+    }
+  }
+
+  // A step that writes cells: on to the column after them, or to the row's
+  // end after the last column.
+  void go(int p, int from, const Pen& pen, int cost, const RowStep& step) {
+    if (step.to == 0) {
+      finish(cost, p, from, &step);
+    } else {
+      reach(step.to, pen, cost, p, from, step);
+    }
+  }
 
   void reach(int column, const Pen& pen, int cost, int from_column, int from_index,
              const RowStep& step) {
-    for (State& state : at[static_cast<std::size_t>(column)]) {
+    std::vector<State>& states = at_[static_cast<std::size_t>(column)];
+    for (State& state : states) {
       if (state.pen == pen) {
         if (cost < state.cost) state = State{pen, cost, from_column, from_index, step};
         return;
       }
     }
-    at[static_cast<std::size_t>(column)].push_back(State{pen, cost, from_column, from_index, step});
+    states.push_back(State{pen, cost, from_column, from_index, step});
   }
+
   void finish(int cost, int from_column, int from_index, const RowStep* step) {
-    if (cost >= done.cost) return;
-    done = Done{cost, from_column, from_index, step ? *step : RowStep{}, step != nullptr};
+    if (cost >= done_.cost) return;
+    done_ = Done{cost, from_column, from_index, step ? *step : RowStep{}, step != nullptr};
   }
+
   // The steps of the cheapest way, in order.
   std::vector<RowStep> steps() const {
     std::vector<RowStep> path;
-    if (done.has_step) path.push_back(done.step);
-    for (int column = done.from_column, index = done.from_index; column != 0;) {
-      const State& state = at[static_cast<std::size_t>(column)][static_cast<std::size_t>(index)];
+    if (done_.has_step) path.push_back(done_.step);
+    for (int column = done_.from_column, index = done_.from_index; column != 0;) {
+      const State& state = at_[static_cast<std::size_t>(column)][static_cast<std::size_t>(index)];
       path.push_back(state.step);
       column = state.from_column;
       index = state.from_index;
@@ -723,6 +827,13 @@ struct TerminalRenderer::RowSearch {
     std::reverse(path.begin(), path.end());
     return path;
   }
+
+  const TerminalRenderer& renderer_;
+  const GlyphBuffer& next_;
+  const int row_;
+  std::array<int, kColumns + 2> next_change_{};
+  std::array<std::vector<State>, kColumns + 1> at_;
+  Done done_;
 };
 
 // Draws the changed cells of a row in the fewest bytes: each cell is written,
@@ -731,96 +842,7 @@ struct TerminalRenderer::RowSearch {
 // unchanged cells are written again where that is shorter.
 void TerminalRenderer::draw_row(std::string& out, const GlyphBuffer& next, int row) {
   if (rows_look_same(next, row, front_, row)) return;
-  const auto glyph_at = [&](int column) -> const Glyph& { return next[cell_index(row, column)]; };
-  // next_change[c]: the first changed column at or after c (0: none).
-  std::array<int, kColumns + 2> next_change{};
-  for (int column = kColumns; column >= 1; --column) {
-    const bool changed = !looks_same(glyph_at(column), front_[cell_index(row, column)]);
-    next_change[static_cast<std::size_t>(column)] =
-        changed ? column : next_change[static_cast<std::size_t>(column + 1)];
-  }
-  const auto change_from = [&](int column) {
-    return column > kColumns ? 0 : next_change[static_cast<std::size_t>(column)];
-  };
-  RowSearch search;
-  // The row is entered at its first change, a few unchanged cells before
-  // it, at its start, or where the cursor stands.
-  const int first = change_from(1);
-  const int here = cursor_row_ == row ? cursor_column_ : 0;
-  for (int column : {first, first - 1, first - 2, first - 3, 1, here}) {
-    if (column < 1 || column > first) continue;
-    const int cost = plan_move(cursor_row_, cursor_column_, row, column).length;
-    search.reach(column, pen(), cost, 0, 0, RowStep{RowStep::Kind::enter, column, 0, column});
-  }
-  for (int p = 1; p <= kColumns; ++p) {
-    for (std::size_t i = 0; i < search.at[static_cast<std::size_t>(p)].size(); ++i) {
-      const RowSearch::State state = search.at[static_cast<std::size_t>(p)][i];
-      const int from = static_cast<int>(i);
-      const int after = change_from(p);
-      if (after == 0) {
-        search.finish(state.cost, p, from, nullptr);
-        continue;
-      }
-      const Glyph& glyph = glyph_at(p);
-      // Write the cell.
-      {
-        Pen pen = state.pen;
-        const int cost = state.cost + colours_length(pen, glyph) + utf8_length(glyph.ch);
-        const RowStep step{RowStep::Kind::write, p, 1, p == kColumns ? 0 : p + 1};
-        if (p == kColumns) {
-          search.finish(cost, p, from, &step);
-        } else {
-          search.reach(p + 1, pen, cost, p, from, step);
-        }
-      }
-      // Move on to the next change.
-      if (after > p) {
-        search.reach(after, state.pen, state.cost + plan_move(row, p, row, after).length, p, from,
-                     RowStep{RowStep::Kind::move, p, 0, after});
-      }
-      // The run of cells from here that look like this one, and its last
-      // change: a run to repeat or erase.
-      int run_end = p;
-      while (run_end < kColumns && looks_same(glyph_at(run_end + 1), glyph)) ++run_end;
-      int last_change = p;
-      for (int c = p; c <= run_end; ++c)
-        if (change_from(c) == c) last_change = c;
-      const std::array<int, 2> ends{run_end, last_change};
-      if (is_blank(glyph) && erases_cells()) {
-        for (int end : ends) {
-          Pen pen = state.pen;
-          const int cost = state.cost + colours_length(pen, glyph) + counted_length(end - p + 1);
-          const int rest = change_from(end + 1);
-          const RowStep step{RowStep::Kind::erase, p, end - p + 1, rest};
-          if (rest == 0) {
-            search.finish(cost, p, from, &step);
-          } else {
-            search.reach(rest, pen, cost + plan_move(row, p, row, rest).length, p, from, step);
-          }
-        }
-      }
-      if (is_blank(glyph) && run_end == kColumns && erases_to_row_end()) {
-        Pen pen = state.pen;
-        const RowStep step{RowStep::Kind::erase_to_end, p, kColumns - p + 1, 0};
-        search.finish(state.cost + colours_length(pen, glyph) + 3, p, from, &step);
-      }
-      if (features_.repeat) {
-        for (int end : ends) {
-          if (end <= p) continue;
-          Pen pen = state.pen;
-          const int cost = state.cost + colours_length(pen, glyph) + utf8_length(glyph.ch) +
-                           counted_length(end - p);
-          const RowStep step{RowStep::Kind::repeat, p, end - p + 1, end == kColumns ? 0 : end + 1};
-          if (end == kColumns) {
-            search.finish(cost, p, from, &step);
-          } else {
-            search.reach(end + 1, pen, cost, p, from, step);
-          }
-        }
-      }
-    }
-  }
-  for (const RowStep& step : search.steps()) take_step(out, next, row, step);
+  for (const RowStep& step : RowSearch(*this, next, row).cheapest()) take_step(out, next, row, step);
 }
 
 void TerminalRenderer::take_step(std::string& out, const GlyphBuffer& next, int row,

@@ -5,8 +5,12 @@
 // The renderer keeps what the terminal shows (the front buffer) and what the
 // screen should look like now (the back buffer); a frame sends only the cells
 // that look different, as one string wrapped in a synchronized update. Rows
-// that moved as a block are scrolled, blank row ends and blank rows at the
-// bottom are erased, and a blank's invisible foreground costs nothing.
+// that moved as a block are scrolled; each changed row is drawn in the fewest
+// bytes (the cheapest cursor moves, unchanged cells written again where that
+// is shorter, blank runs erased, runs of one glyph repeated); a blank's
+// invisible foreground costs nothing. Erases and repeats are used only where
+// the terminal is known to do them right (TerminalFeatures), and no erase
+// colours a cell outside the picture on a larger terminal.
 #pragma once
 
 #include <array>
@@ -114,7 +118,7 @@ class TerminalRenderer {
   void erase_blank_bottom(std::string& out, const GlyphBuffer& next);
   void draw_row(std::string& out, const GlyphBuffer& next, int row);
   struct RowStep;
-  struct RowSearch;
+  class RowSearch;
   void take_step(std::string& out, const GlyphBuffer& next, int row, const RowStep& step);
 
   // The terminal's colours as the search for a row's cheapest bytes sees
