@@ -155,8 +155,9 @@ TEST_P(RendererIntoAnEmulator, EveryFrameShowsExactlyTheScreen) {
     Emulator emulator(GetParam().rows, GetParam().columns);
     platform::TerminalRenderer renderer(mode, GetParam().features);
     renderer.set_terminal_size(GetParam().rows, GetParam().columns);
-    // The programs start with the cursor hidden and autowrap off.
-    emulator.feed("\x1b[?25l\x1b[?7l");
+    // The programs start with the cursor hidden and autowrap off; a scroll
+    // region left behind by another program must not matter.
+    emulator.feed("\x1b[?25l\x1b[?7l\x1b[3;12r");
     Screen screen;
     for (int frame = 0; frame < 3000; ++frame) {
       for (int n = static_cast<int>(rng() % 3); n >= 0; --n) change(screen, rng);

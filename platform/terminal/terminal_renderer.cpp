@@ -627,7 +627,9 @@ void TerminalRenderer::clear_terminal(std::string& out, const GlyphBuffer& next)
   bg_default_ = true;
   const bool in_colour = erases_below();
   if (in_colour) set_background(out, most_common_background(next));
-  out += "\x1b[H\x1b[2J";
+  // Resetting the scroll region homes the cursor: a region left behind by
+  // another program would make line feeds and reverse indexes scroll.
+  out += "\x1b[r\x1b[2J";
   cursor_row_ = cursor_column_ = 1;
   if (in_colour) {
     erased(0, front_.size() - 1);

@@ -64,7 +64,7 @@ TEST(TerminalRenderer, FirstFrameClearsInTheCommonestBackgroundAndDrawsTheRest) 
   screen.at(25, 80) = {'z', 0x07};
   TerminalRenderer renderer = renderer_for();
   EXPECT_EQ(renderer.frame(screen, true),
-            framed("\x1b[0m\x1b[48;2;0;0;0m\x1b[H\x1b[2J"
+            framed("\x1b[0m\x1b[48;2;0;0;0m\x1b[r\x1b[2J"
                    "\x1b[38;2;255;255;85;48;2;0;0;170m█"
                    "\x1b[25;80H\x1b[38;2;170;170;170;48;2;0;0;0mz"));
   EXPECT_EQ(renderer.frame(screen, true), "");
@@ -85,7 +85,7 @@ TEST(TerminalRenderer, SmallChangesSendOnlyWhatTheTerminalLacks) {
   // After an invalidation nothing about the terminal is assumed.
   renderer.invalidate();
   const std::string whole = renderer.frame(screen, true);
-  EXPECT_TRUE(whole.starts_with(framed("\x1b[0m\x1b[48;2;0;0;0m\x1b[H\x1b[2J").substr(0, 30)));
+  EXPECT_TRUE(whole.starts_with(framed("\x1b[0m\x1b[48;2;0;0;0m\x1b[r\x1b[2J").substr(0, 30)));
 }
 
 // After the last column the cursor's column is not relied on, its row is.
@@ -327,15 +327,15 @@ TEST(TerminalRenderer, FirstFrameClearsInTheDefaultBackgroundWhereAColourWouldSh
   Screen screen = blue_with(1, "X");
   TerminalRenderer in_colour = renderer_for();
   EXPECT_EQ(in_colour.frame(screen, true),
-            framed("\x1b[0m\x1b[48;2;0;0;170m\x1b[H\x1b[2J\x1b[38;2;255;255;255mX"));
+            framed("\x1b[0m\x1b[48;2;0;0;170m\x1b[r\x1b[2J\x1b[38;2;255;255;255mX"));
   TerminalRenderer in_default = renderer_for(ColourMode::true_colour, TerminalFeatures{});
-  std::string expected = "\x1b[0m\x1b[H\x1b[2J\x1b[38;2;255;255;255;48;2;0;0;170mX" + blanks(79);
+  std::string expected = "\x1b[0m\x1b[r\x1b[2J\x1b[38;2;255;255;255;48;2;0;0;170mX" + blanks(79);
   for (int row = 2; row <= kRows; ++row) expected += "\n\r" + blanks(80);
   EXPECT_EQ(in_default.frame(screen, true), framed(expected));
   // On a larger terminal: cleared in its default background, then each row
   // erased within the picture.
   TerminalRenderer wider = renderer_for(ColourMode::true_colour, kErasesInColour, 40, 100);
-  expected = "\x1b[0m\x1b[H\x1b[2J\x1b[38;2;255;255;255;48;2;0;0;170mX\x1b[79X\n\r\x1b[80X";
+  expected = "\x1b[0m\x1b[r\x1b[2J\x1b[38;2;255;255;255;48;2;0;0;170mX\x1b[79X\n\r\x1b[80X";
   for (int row = 3; row <= kRows; ++row) expected += "\n\x1b[80X";
   EXPECT_EQ(wider.frame(screen, true), framed(expected));
 }
@@ -402,7 +402,7 @@ TEST(TerminalRenderer, RunsOfOneGlyphAreRepeatedWhereTheTerminalRepeats) {
   EXPECT_EQ(with_rep.frame(screen, true), framed("\x1b[12G█\x1b[27b"));
   // Blanks too, where the terminal does not erase in the background colour.
   TerminalRenderer plain = renderer_for(ColourMode::true_colour, TerminalFeatures{.repeat = true});
-  std::string expected = "\x1b[0m\x1b[H\x1b[2J\x1b[48;2;0;0;0m \x1b[79b";
+  std::string expected = "\x1b[0m\x1b[r\x1b[2J\x1b[48;2;0;0;0m \x1b[79b";
   for (int row = 2; row <= kRows; ++row) expected += "\n\r \x1b[79b";
   EXPECT_EQ(plain.frame(Screen{}, true), framed(expected));
 }
