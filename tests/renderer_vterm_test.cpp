@@ -7,7 +7,10 @@
 #include <vterm.h>
 
 #include <random>
+#include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pty_terminal.h"
 #include "terminal_renderer.h"
@@ -228,6 +231,43 @@ TEST(RendererOnALargerTerminal, NothingIsPaintedOutsideThePictureDuringTheBoot) 
   EXPECT_EQ(first_coloured_outside(), "") << term.describe();
   // The margins of the output area stay blue where the rows scrolled in.
   EXPECT_EQ(term.cell(23, 3).bg, 0x0000AAu) << term.describe();
+}
+
+// What the terminal's environment says reaches the renderer of the real
+// program: REP and erases in a colour for xterm itself, no erase at all for
+// kitty (which erases in its default background), and no REP for a terminal
+// of unknown kind that calls itself an xterm.
+TEST(RendererOnALargerTerminal, TheTerminalsFeaturesComeFromItsEnvironment) {
+  struct Case {
+    std::string term;
+    std::vector<std::pair<std::string, std::string>> env;
+    bool repeats, erases;
+  };
+  const std::vector<Case> cases = {
+      {"xterm-256color", {{"XTERM_VERSION", "XTerm(379)"}}, true, true},
+      {"xterm-kitty", {}, true, false},
+      {"xterm-256color", {}, false, true},
+  };
+  // (The clear of the whole terminal, CSI 2 J, is in the default colours.)
+  const std::regex repeat("\x1b\\[[0-9]*b"), erase("\x1b\\[([0-9]*[XK]|J)");
+  for (const Case& c : cases) {
+    PtyTerminal::Options options;
+    options.term = c.term;
+    options.env = c.env;
+    options.env.insert(options.env.end(), {{"LD_PRELOAD", QUOBBLE_LIBFAKETIME},
+                                           {"FAKETIME", "+0 x8"},
+                                           {"SDL_AUDIODRIVER", "dummy"}});
+    options.unset_env = {"XTERM_VERSION", "KITTY_WINDOW_ID", "TMUX", "VTE_VERSION",
+                         "ALACRITTY_WINDOW_ID", "ALACRITTY_SOCKET", "WT_SESSION"};
+    for (const auto& [name, value] : c.env) std::erase(options.unset_env, name);
+    PtyTerminal term(program_path("quobble"), options);
+    ASSERT_TRUE(term.wait_for_row(23, "C:\\>█", 120s)) << c.term << "\n" << term.describe();
+    // The frames, after the start-up's question to the terminal.
+    const std::string& output = term.output();
+    const std::string frames = output.substr(std::min(output.find("\x1b[?2026h"), output.size()));
+    EXPECT_EQ(std::regex_search(frames, repeat), c.repeats) << c.term;
+    EXPECT_EQ(std::regex_search(frames, erase), c.erases) << c.term;
+  }
 }
 
 }  // namespace

@@ -418,10 +418,11 @@ TerminalDevice::TerminalDevice()
       // In ASCII: this terminal would garble anything else.
       throw TerminalExit{2, "Das Terminal kann kein UTF-8 zeigen."};
     }
-    renderer_ = TerminalRenderer(colour_mode_for(renderer_.mode(), answer.identity));
+    renderer_ = TerminalRenderer(colour_mode_for(renderer_.mode(), answer.identity),
+                                 renderer_.features());
   } else if (handover->colour_mode) {
     // The first program of the chain asked the terminal; its answer holds.
-    renderer_ = TerminalRenderer(*handover->colour_mode);
+    renderer_ = TerminalRenderer(*handover->colour_mode, renderer_.features());
   }
   enter_raw_mode();
   // The previous program blocked these across exec; from here on they are
