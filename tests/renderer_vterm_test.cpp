@@ -7,8 +7,8 @@
 #include <vterm.h>
 
 #include <random>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -248,8 +248,23 @@ TEST(RendererOnALargerTerminal, TheTerminalsFeaturesComeFromItsEnvironment) {
       {"xterm-kitty", {}, true, false},
       {"xterm-256color", {}, false, true},
   };
+  // Whether `bytes` hold a control sequence CSI <digits> <final> that
+  // `counts` accepts.
+  const auto has_sequence = [](const std::string& bytes, auto counts) {
+    for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+         at = bytes.find("\x1b[", at + 1)) {
+      std::size_t end = at + 2;
+      while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') ++end;
+      if (end < bytes.size() && counts(std::string_view(bytes).substr(at + 2, end - at - 2), bytes[end]))
+        return true;
+    }
+    return false;
+  };
+  const auto repeat = [](std::string_view, char final) { return final == 'b'; };
   // (The clear of the whole terminal, CSI 2 J, is in the default colours.)
-  const std::regex repeat("\x1b\\[[0-9]*b"), erase("\x1b\\[([0-9]*[XK]|J)");
+  const auto erase = [](std::string_view count, char final) {
+    return final == 'X' || final == 'K' || (final == 'J' && count.empty());
+  };
   for (const Case& c : cases) {
     PtyTerminal::Options options;
     options.term = c.term;
@@ -265,8 +280,8 @@ TEST(RendererOnALargerTerminal, TheTerminalsFeaturesComeFromItsEnvironment) {
     // The frames, after the start-up's question to the terminal.
     const std::string& output = term.output();
     const std::string frames = output.substr(std::min(output.find("\x1b[?2026h"), output.size()));
-    EXPECT_EQ(std::regex_search(frames, repeat), c.repeats) << c.term;
-    EXPECT_EQ(std::regex_search(frames, erase), c.erases) << c.term;
+    EXPECT_EQ(has_sequence(frames, repeat), c.repeats) << c.term;
+    EXPECT_EQ(has_sequence(frames, erase), c.erases) << c.term;
   }
 }
 
