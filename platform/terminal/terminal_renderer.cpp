@@ -228,9 +228,9 @@ void TerminalRenderer::invalidate() {
 
 void TerminalRenderer::forget_terminal_state() {
   cursor_row_ = cursor_column_ = 0;
-  fg_known_ = bg_known_ = bg_default_ = false;
   // Only the last frame marks cells blinking; a terminal starts without.
-  blink_ = false;
+  pen_ = Pen{};
+  bg_default_ = false;
 }
 
 namespace {
@@ -359,71 +359,71 @@ void TerminalRenderer::move_to(std::string& out, int row, int column) {
   cursor_column_ = column;
 }
 
-TerminalRenderer::Pen TerminalRenderer::pen() const {
-  return Pen{fg_known_, fg_, bg_known_, bg_, blink_};
-}
+// What a glyph needs changed of the terminal's colours: a blank needs only
+// its background.
+struct TerminalRenderer::ColourChange {
+  bool fg, bg, blink;
+  bool any() const { return fg || bg || blink; }
+};
 
 // The bytes set_colours sends for `glyph` with the terminal's colours at
 // `pen`, and the pen afterwards.
 int TerminalRenderer::colours_length(Pen& pen, const Glyph& glyph) const {
-  const bool blank = is_blank(glyph);
-  const bool fg_changes = !blank && (!pen.fg_known || glyph.fg != pen.fg);
-  const bool bg_changes = !pen.bg_known || glyph.bg != pen.bg;
-  const bool blink_changes = !blank && glyph.blink != pen.blink;
-  if (!fg_changes && !bg_changes && !blink_changes) return 0;
+  const ColourChange change = colour_change(pen, glyph);
+  if (!change.any()) return 0;
   int length = 3;
-  if (blink_changes) length += (glyph.blink ? 1 : 2) + (fg_changes || bg_changes ? 1 : 0);
-  if (fg_changes) length += colour_length(mode_, glyph.fg, true);
-  if (fg_changes && bg_changes) ++length;
-  if (bg_changes) length += colour_length(mode_, glyph.bg, false);
-  if (fg_changes) {
+  if (change.blink) length += (glyph.blink ? 1 : 2) + (change.fg || change.bg ? 1 : 0);
+  if (change.fg) length += colour_length(mode_, glyph.fg, true);
+  if (change.fg && change.bg) ++length;
+  if (change.bg) length += colour_length(mode_, glyph.bg, false);
+  apply(pen, change, glyph);
+  return length;
+}
+
+TerminalRenderer::ColourChange TerminalRenderer::colour_change(const Pen& pen, const Glyph& glyph) {
+  const bool blank = is_blank(glyph);
+  return ColourChange{!blank && (!pen.fg_known || glyph.fg != pen.fg),
+                      !pen.bg_known || glyph.bg != pen.bg, !blank && glyph.blink != pen.blink};
+}
+
+void TerminalRenderer::apply(Pen& pen, const ColourChange& change, const Glyph& glyph) {
+  if (change.fg) {
     pen.fg = glyph.fg;
     pen.fg_known = true;
   }
   pen.bg = glyph.bg;
   pen.bg_known = true;
-  if (blink_changes) pen.blink = glyph.blink;
-  return length;
+  if (change.blink) pen.blink = glyph.blink;
 }
 
 void TerminalRenderer::set_colours(std::string& out, const Glyph& glyph) {
-  // A blank needs only its background.
-  const bool blank = is_blank(glyph);
-  bool fg_changes = !blank && (!fg_known_ || glyph.fg != fg_);
-  bool bg_changes = !bg_known_ || glyph.bg != bg_;
-  bool blink_changes = !blank && glyph.blink != blink_;
-  if (!fg_changes && !bg_changes && !blink_changes) return;
+  const ColourChange change = colour_change(pen_, glyph);
+  if (!change.any()) return;
   out += "\x1b[";
-  if (blink_changes) {
+  if (change.blink) {
     out += glyph.blink ? "5" : "25";
-    if (fg_changes || bg_changes) out += ';';
+    if (change.fg || change.bg) out += ';';
   }
-  if (fg_changes) append_colour(out, mode_, glyph.fg, true);
-  if (fg_changes && bg_changes) out += ';';
-  if (bg_changes) append_colour(out, mode_, glyph.bg, false);
+  if (change.fg) append_colour(out, mode_, glyph.fg, true);
+  if (change.fg && change.bg) out += ';';
+  if (change.bg) append_colour(out, mode_, glyph.bg, false);
   out += 'm';
-  if (fg_changes) {
-    fg_ = glyph.fg;
-    fg_known_ = true;
-  }
-  bg_ = glyph.bg;
-  if (blink_changes) blink_ = glyph.blink;
-  bg_known_ = true;
+  apply(pen_, change, glyph);
   bg_default_ = false;
 }
 
 void TerminalRenderer::set_background(std::string& out, std::uint32_t bg) {
-  set_colours(out, Glyph{U' ', fg_, bg});
+  set_colours(out, Glyph{U' ', pen_.fg, bg});
 }
 
 void TerminalRenderer::set_default_background(std::string& out) {
   if (!bg_default_) out += "\x1b[49m";
-  bg_known_ = false;
+  pen_.bg_known = false;
   bg_default_ = true;
 }
 
 void TerminalRenderer::erased(std::size_t first, std::size_t last) {
-  for (std::size_t i = first; i <= last; ++i) front_[i] = Glyph{U' ', fg_, bg_};
+  for (std::size_t i = first; i <= last; ++i) front_[i] = Glyph{U' ', pen_.fg, pen_.bg};
 }
 
 namespace {
@@ -549,9 +549,9 @@ void TerminalRenderer::scroll_moved_rows(std::string& out, const GlyphBuffer& ne
   // Where the terminal fills rows scrolled in with its default background,
   // or where they reach past the picture's right edge, they scroll in in the
   // default background and are drawn again.
-  const bool scrolled_in_known = bg_known_ && erases_to_row_end();
+  const bool scrolled_in_known = pen_.bg_known && erases_to_row_end();
   const Scroll scroll =
-      ScrollFinder(rows, scrolled_in_known ? std::optional<std::uint32_t>(bg_) : std::nullopt).best();
+      ScrollFinder(rows, scrolled_in_known ? std::optional<std::uint32_t>(pen_.bg) : std::nullopt).best();
   // Scrolling costs about as much as writing one short row.
   if (scroll.gain < 2) return;
   if (!scrolled_in_known) set_default_background(out);
@@ -571,7 +571,7 @@ void TerminalRenderer::scroll_moved_rows(std::string& out, const GlyphBuffer& ne
   shift_front_rows(scroll.top(), scroll.bottom(), scroll.shift);
   // The rows scrolled in are blank in the current background (or unknown,
   // when that is not known).
-  const Glyph scrolled_in = scrolled_in_known ? Glyph{U' ', fg_, bg_} : kUnknownGlyph;
+  const Glyph scrolled_in = scrolled_in_known ? Glyph{U' ', pen_.fg, pen_.bg} : kUnknownGlyph;
   for (int row = scroll.fresh_first(); row <= scroll.fresh_last(); ++row) {
     for (int column = 1; column <= kColumns; ++column) front_[cell_index(row, column)] = scrolled_in;
   }
@@ -730,7 +730,7 @@ class TerminalRenderer::RowSearch {
       if (column < 1 || column > first) continue;
       const int cost =
           plan_move(renderer_.cursor_row_, renderer_.cursor_column_, row_, column).length;
-      reach(column, renderer_.pen(), cost, 0, 0, RowStep{RowStep::Kind::enter, column, 0, column});
+      reach(column, renderer_.pen_, cost, 0, 0, RowStep{RowStep::Kind::enter, column, 0, column});
     }
   }
 

@@ -90,7 +90,6 @@ class TerminalRenderer {
 
   ColourMode mode() const { return mode_; }
   const TerminalFeatures& features() const { return features_; }
-  void set_features(const TerminalFeatures& features) { features_ = features; }
 
  private:
   // Where erases in a colour stay inside the picture: erases of cells
@@ -100,6 +99,22 @@ class TerminalRenderer {
   bool erases_cells() const { return features_.background_colour_erase; }
   bool erases_to_row_end() const { return erases_cells() && terminal_columns_ == kColumns; }
   bool erases_below() const { return erases_to_row_end() && terminal_rows_ == kRows; }
+
+  // The terminal's colours (known or not).
+  struct Pen {
+    bool fg_known = false;
+    std::uint32_t fg = 0;
+    bool bg_known = false;
+    std::uint32_t bg = 0;
+    bool blink = false;
+    friend bool operator==(const Pen&, const Pen&) = default;
+  };
+  struct ColourChange;
+  static ColourChange colour_change(const Pen& pen, const Glyph& glyph);
+  static void apply(Pen& pen, const ColourChange& change, const Glyph& glyph);
+  // The bytes set_colours sends for a glyph with the terminal's colours at
+  // `pen`, which becomes the pen afterwards.
+  int colours_length(Pen& pen, const Glyph& glyph) const;
 
   void move_to(std::string& out, int row, int column);
   void set_default_background(std::string& out);
@@ -121,18 +136,6 @@ class TerminalRenderer {
   class RowSearch;
   void take_step(std::string& out, const GlyphBuffer& next, int row, const RowStep& step);
 
-  // The terminal's colours as the search for a row's cheapest bytes sees
-  // them.
-  struct Pen {
-    bool fg_known = false;
-    std::uint32_t fg = 0;
-    bool bg_known = false;
-    std::uint32_t bg = 0;
-    bool blink = false;
-    friend bool operator==(const Pen&, const Pen&) = default;
-  };
-  Pen pen() const;
-  int colours_length(Pen& pen, const Glyph& glyph) const;
 
   ColourMode mode_;
   TerminalFeatures features_;
@@ -142,10 +145,8 @@ class TerminalRenderer {
   // The terminal's cursor and colours, kept from one frame to the next (only
   // frames write to the terminal while its content is known).
   int cursor_row_ = 0, cursor_column_ = 0;  // 0: unknown
-  bool fg_known_ = false, bg_known_ = false;
+  Pen pen_;
   bool bg_default_ = false;  // the terminal's own default background
-  std::uint32_t fg_ = 0, bg_ = 0;
-  bool blink_ = false;
   bool mark_blink_ = false;  // building the final frame
 };
 
