@@ -206,18 +206,35 @@ class WholeRoad : public testing::Test {
 
   // Answers whatever the gag asks until the program ends or the chat's
   // title shows. A user who wants a refusal says no where a gag asks.
+  //
+  // A key goes out once the box has changed since the last one (the gag
+  // took it and asks again), or when the box stays as it was for a long
+  // time (a flush dropped the key), and never while the box shows a
+  // refusal. Keys typed on into a gag that has its answer would outlast
+  // the end's short quiet spell and reach the shell, as they would for a
+  // user.
   void play_the_gag(PtyTerminal& term, bool want_refusal, Outcome& run) {
     const Gag* gag = nullptr;
     int code_guess = 0;
     auto last_key = Clock::now() - 1h;
+    std::string box_at_key;
+    bool box_changed = true;
     const auto deadline = Clock::now() + 5min;
+    const auto box = [&] {
+      std::string text;
+      for (int row = 9; row <= 13; ++row) text += cells(term, row, 22, 39);
+      return text;
+    };
     while (!term.exited() && !shows_title(term) && Clock::now() < deadline) {
       term.pump(50ms);
       if (!gag) {
         gag = gag_shown(term);
         if (gag) run.gag = gag->number;
       }
-      if (!gag || Clock::now() - last_key < 400ms) continue;
+      if (!gag || shows_refusal(term)) continue;
+      if (box() != box_at_key) box_changed = true;
+      const auto since = Clock::now() - last_key;
+      if (since < 400ms || (!box_changed && since < 8s)) continue;
       switch (gag->asks) {
         case Asks::nothing:
           continue;
@@ -241,6 +258,8 @@ class WholeRoad : public testing::Test {
           break;
       }
       last_key = Clock::now();
+      box_at_key = box();
+      box_changed = false;
     }
     if (term.exited()) {
       run.refused = true;
@@ -248,6 +267,18 @@ class WholeRoad : public testing::Test {
     }
     ASSERT_TRUE(shows_title(term)) << "gag " << run.gag << "\n" << term.describe();
     EXPECT_EQ(executable_of(term.pid()), installed_.program("plauder"));
+  }
+
+  // The box shows the last rows of a refusal whose rows differ from any
+  // question (the start question's refusal keeps the question's rows).
+  bool shows_refusal(const PtyTerminal& term) const {
+    for (const Refusal& refusal : refusals_) {
+      if (refusal.gag == 13 || refusal.gag == 24) continue;
+      bool same = true;
+      for (int i = 0; i < 3; ++i) same = same && cells(term, 10 + i, 22, 39) == refusal.rows[i];
+      if (same) return true;
+    }
+    return false;
   }
 
   // What a refusal leaves: the box with the gag's last rows, nothing below
