@@ -489,20 +489,7 @@ void TerminalDevice::restore() {
 
 std::int64_t TerminalDevice::now_us() { return monotonic_us() - held_us_; }
 
-WallTime TerminalDevice::wall_time() {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  ::localtime_r(&now.tv_sec, &local);
-  WallTime wall;
-  wall.year = local.tm_year + 1900;
-  wall.month = local.tm_mon + 1;
-  wall.day = local.tm_mday;
-  // A leap second (tm_sec 60) stays inside the day.
-  std::int64_t seconds = (local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59);
-  wall.us_since_midnight = seconds * 1'000'000 + now.tv_nsec / 1000;
-  return wall;
-}
+WallTime TerminalDevice::wall_time() { return local_wall_time(); }
 
 void TerminalDevice::write_out(std::string_view bytes) {
   // Each write goes out with the handlers that write to the terminal held

@@ -1,7 +1,6 @@
 #include "web_device.h"
 
 #include <emscripten.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,20 +29,7 @@ std::int64_t WebDevice::now_us() {
   return static_cast<std::int64_t>(std::floor(emscripten_get_now() * 1000.0));
 }
 
-WallTime WebDevice::wall_time() {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  ::localtime_r(&now.tv_sec, &local);
-  WallTime wall;
-  wall.year = local.tm_year + 1900;
-  wall.month = local.tm_mon + 1;
-  wall.day = local.tm_mday;
-  const std::int64_t seconds =
-      (local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59);
-  wall.us_since_midnight = seconds * 1'000'000 + now.tv_nsec / 1000;
-  return wall;
-}
+WallTime WebDevice::wall_time() { return local_wall_time(); }
 
 void WebDevice::take_keys() {
   // With a full queue the keys wait in the page.

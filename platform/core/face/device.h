@@ -25,6 +25,10 @@ struct WallTime {
   std::int64_t us_since_midnight = 0;  // 0 <= value < 86 400 000 000
 };
 
+// The machine's local time now (the system's real-time clock in its time
+// zone), as every face reads it.
+WallTime local_wall_time();
+
 // The keyboard queue holds code page 437 key codes: one byte for an ordinary
 // key, a 0 byte followed by the scan code for an extended key.
 using KeyQueue = std::deque<std::uint8_t>;
