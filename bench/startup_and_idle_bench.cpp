@@ -38,7 +38,13 @@
 #include <utility>
 #include <vector>
 
+#include "process_stats.h"
+
 namespace {
+
+using bench::cpu_seconds;
+using bench::main_thread_wakeups;
+using bench::peak_kib;
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
@@ -181,34 +187,6 @@ class Pty {
   int answers_ = 0;
   bool gone_ = false;
 };
-
-// A field of /proc/<pid>/status (or of a task's), in its unit.
-long status_field(const std::string& path, std::string_view name) {
-  std::ifstream status(path);
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with(name)) return std::stol(line.substr(name.size() + 1));
-  }
-  return -1;
-}
-long peak_kib(pid_t pid) { return status_field("/proc/" + std::to_string(pid) + "/status", "VmHWM:"); }
-long main_thread_wakeups(pid_t pid) {
-  const std::string p = std::to_string(pid);
-  return status_field("/proc/" + p + "/task/" + p + "/status", "voluntary_ctxt_switches:");
-}
-
-// CPU time (user + system) of a process so far, in seconds.
-double cpu_seconds(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  double ticks = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14 || i == 15) ticks += std::stod(field);
-  }
-  return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
 
 double median(std::vector<double> values) {
   if (values.empty()) return -1;

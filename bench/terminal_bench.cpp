@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "process_stats.h"
 #include "terminal_renderer.h"
 
 namespace {
@@ -87,19 +88,6 @@ void BM_UnchangedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_UnchangedFrame);
 
-// CPU time (user + system) of a process so far, in seconds.
-double cpu_seconds(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  double ticks = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14 || i == 15) ticks += std::stod(field);
-  }
-  return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
 // A probe program waits in wait_key, showing a blinking cell, for 5 s.
 void BM_IdleAtPromptCpuShare(benchmark::State& state) {
   const std::string program = std::string(QUOBBLE_BIN_DIR) + "/term_probe_first";
@@ -146,10 +134,10 @@ void BM_IdleAtPromptCpuShare(benchmark::State& state) {
            std::chrono::steady_clock::now() < start_deadline) {
       read_for(std::chrono::milliseconds(100));
     }
-    double cpu_before = cpu_seconds(pid);
+    double cpu_before = bench::cpu_seconds(pid);
     auto wall_before = std::chrono::steady_clock::now();
     read_for(std::chrono::seconds(5));
-    double cpu = cpu_seconds(pid) - cpu_before;
+    double cpu = bench::cpu_seconds(pid) - cpu_before;
     double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
     ::kill(pid, SIGKILL);
