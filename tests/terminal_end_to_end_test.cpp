@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "pty_terminal.h"
+#include "terminal_handover.h"
 
 namespace tests {
 namespace {
@@ -275,6 +276,60 @@ TEST(TerminalFace, UndecodedInputSurvivesStartProgram) {
   ASSERT_TRUE(term.wait_for_row(21, "zweites Tasten: 27")) << term.describe();
   term.send("e");
   EXPECT_EQ(term.wait_exit(), 0);
+}
+
+// What the first program opened without close-on-exec (as the sound
+// libraries do) stays behind; only the hand-over reaches the next program,
+// and that closes it.
+TEST(TerminalFace, NothingButTheHandOverCrossesTheExec) {
+  PtyTerminal term(kFirst, tall());
+  ASSERT_TRUE(term.wait_for_row(7, "bereit"));
+  term.send("ox");
+  ASSERT_TRUE(term.wait_for_row(20, "zweites sieht:")) << term.describe();
+  const std::string proc = "/proc/" + std::to_string(term.pid());
+  ASSERT_EQ(std::filesystem::read_symlink(proc + "/exe"), program_path("term_probe_second"));
+  std::vector<std::string> open;
+  for (const auto& entry : std::filesystem::directory_iterator(proc + "/fd")) {
+    std::error_code gone;
+    const std::string target = std::filesystem::read_symlink(entry.path(), gone).string();
+    if (!gone) open.push_back(entry.path().filename().string() + " " + target);
+  }
+  for (const std::string& fd : open) {
+    EXPECT_EQ(fd.find(term.home() + "/offen"), std::string::npos) << fd;
+    EXPECT_EQ(fd.find("quobble-handover"), std::string::npos) << fd;
+  }
+  EXPECT_TRUE(std::filesystem::exists(term.home() + "/offen"));  // the first did open it
+  term.send("e");
+  EXPECT_EQ(term.wait_exit(), 0);
+}
+
+// A forged hand-over that keeps line input, echo and the signal keys but
+// turns output processing off and takes Ctrl-C away: the end of the chain
+// leaves the terminal as the terminal had it.
+TEST(TerminalFace, AForgedHandOverCannotChangeTheTerminalsOwnSettings) {
+  platform::Handover forged;
+  termios settings{};
+  settings.c_lflag = ICANON | ECHO | ISIG;
+  settings.c_cflag = CS5 | PARENB;
+  forged.original_termios = settings;
+  const int fd = platform::write_handover_file(platform::encode_handover(forged));
+  ASSERT_GT(fd, 2);
+  PtyTerminal::Options options = tall();
+  options.env = {{platform::kHandoverVariable, std::to_string(fd)}};
+  PtyTerminal term(program_path("term_probe_second"), options);
+  ::close(fd);
+  const std::optional<termios> before = term.settings();
+  ASSERT_TRUE(before);
+  ASSERT_TRUE(term.wait_for_row(20, "zweites sieht:")) << term.describe();
+  term.send("e");
+  EXPECT_EQ(term.wait_exit(), 0);
+  expect_restored(term);
+  const std::optional<termios> after = term.settings();
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->c_oflag, before->c_oflag);
+  EXPECT_EQ(after->c_cflag, before->c_cflag);
+  EXPECT_EQ(after->c_cc[VINTR], before->c_cc[VINTR]);
+  EXPECT_EQ(after->c_cc[VINTR], '\x03');
 }
 
 TEST(TerminalFace, MissingProgramStopsWithItsName) {

@@ -1,5 +1,6 @@
 #include "terminal_device.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -255,22 +256,6 @@ sigset_t handled_signals() {
   return set;
 }
 
-termios raw_settings(const termios& original) {
-  termios raw = original;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                        ICRNL | IXON);
-  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  // ISIG stays: Ctrl-C and Ctrl-Z act as signals.
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-  raw.c_cflag |= CS8;
-  // Reads return at once with what is there; poll does the waiting.
-  raw.c_cc[VMIN] = 0;
-  raw.c_cc[VTIME] = 0;
-  return raw;
-}
-
-
 std::string own_directory() {
   char path[PATH_MAX];
   ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
@@ -317,6 +302,35 @@ int open_output() {
   if (fd >= 0 && ::isatty(fd)) return fd;
   if (fd >= 0) ::close(fd);
   return STDOUT_FILENO;
+}
+
+// Marks every descriptor above the standard streams close-on-exec but
+// `kept`: whatever this process opened without that flag (the sound
+// libraries do) must not reach the next program of the chain.
+void close_on_exec_all_but(int kept) {
+  constexpr unsigned kFirst = STDERR_FILENO + 1;
+  const auto mark = [](unsigned first, unsigned last) {
+    return first > last || ::close_range(first, last, CLOSE_RANGE_CLOEXEC) == 0;
+  };
+  const unsigned split = kept >= static_cast<int>(kFirst) ? static_cast<unsigned>(kept) : 0;
+  const bool marked = split ? mark(kFirst, split - 1) && mark(split + 1, ~0U)
+                            : mark(kFirst, ~0U);
+  if (marked) return;
+  // Kernels without CLOSE_RANGE_CLOEXEC: the open descriptors one by one.
+  DIR* open_fds = ::opendir("/proc/self/fd");
+  if (!open_fds) return;
+  const int own = ::dirfd(open_fds);
+  while (const dirent* entry = ::readdir(open_fds)) {
+    char* end = nullptr;
+    const long fd = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0' || fd < static_cast<long>(kFirst) || fd == kept ||
+        fd == own) {
+      continue;
+    }
+    const int flags = ::fcntl(static_cast<int>(fd), F_GETFD);
+    if (flags >= 0) ::fcntl(static_cast<int>(fd), F_SETFD, flags | FD_CLOEXEC);
+  }
+  ::closedir(open_fds);
 }
 
 // What the start-up round trip finds out.
@@ -387,12 +401,13 @@ TerminalDevice::TerminalDevice()
   }
   g_terminal.out = open_output();
   std::optional<Handover> handover = decode_handover(take_handover_file());
-  if (handover && handover->original_termios) {
-    // The terminal is still raw from the previous program of the chain; the
-    // settings to give back at the very end came along.
-    g_terminal.original = *handover->original_termios;
-  } else if (::tcgetattr(STDIN_FILENO, &g_terminal.original) != 0) {
+  if (::tcgetattr(STDIN_FILENO, &g_terminal.original) != 0) {
     throw TerminalExit{1, "Das Terminal lässt sich nicht einstellen."};
+  }
+  if (handover) {
+    // The terminal is still raw from the previous program of the chain: what
+    // raw mode changed comes back from the settings that came along.
+    g_terminal.original = settings_to_restore(g_terminal.original, handover->original_termios);
   }
   g_terminal.raw = raw_settings(g_terminal.original);
   const char* term = std::getenv("TERM");
@@ -736,6 +751,7 @@ void TerminalDevice::start_program(std::string_view name, const Screen& screen,
   ::sigprocmask(SIG_BLOCK, &handled, &previous);
   std::string argv0(name);
   char* argv[] = {argv0.data(), nullptr};
+  close_on_exec_all_but(fd);
   ::execve(path.c_str(), argv, environ);
   int error = errno;
   ::sigprocmask(SIG_SETMASK, &previous, nullptr);

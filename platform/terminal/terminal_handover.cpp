@@ -180,6 +180,24 @@ bool plausible_shell_settings(const termios& settings) {
   return (settings.c_lflag & kShellModes) == kShellModes;
 }
 
+termios settings_to_restore(const termios& live, const std::optional<termios>& saved) {
+  // A cooked terminal's share of what raw mode changes, as a freshly made
+  // terminal has it.
+  constexpr tcflag_t kCookedInput = BRKINT | ICRNL | IXON;
+  constexpr tcflag_t kCookedLocal = ECHO | ICANON | IEXTEN;
+  const bool usable = saved && plausible_shell_settings(*saved);
+  const tcflag_t input = usable ? saved->c_iflag : kCookedInput;
+  const tcflag_t local = usable ? saved->c_lflag : kCookedLocal;
+  termios settings = live;
+  settings.c_iflag = (live.c_iflag & ~kRawInputFlags) | (input & kRawInputFlags);
+  settings.c_lflag = (live.c_lflag & ~kRawLocalFlags) | (local & kRawLocalFlags);
+  settings.c_oflag |= OPOST;
+  // Only read without line input: a cooked terminal's single-byte reads.
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  return settings;
+}
+
 // The seals a hand-over file carries: nothing can change it any more.
 constexpr int kHandoverSeals = F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW;
 

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "device.h"
+#include "terminal_modes.h"
 #include "terminal_renderer.h"
 
 namespace platform {
@@ -40,6 +41,16 @@ std::optional<Handover> decode_handover(std::string_view blob);
 
 // Whether `settings` are what a shell leaves the terminal in for a program.
 bool plausible_shell_settings(const termios& settings);
+
+// The settings a program started by another one gives back at the very end:
+// the terminal's `live` settings at its start (raw, as the previous program
+// left them), with what raw mode changed put back. The input and local flags
+// raw mode changes come from `saved` (the hand-over's settings, as the first
+// program found them) when those are a cooked terminal's, else as a cooked
+// terminal has them. Output processing comes back on; everything else (the
+// other output flags, the control characters, the character size, parity
+// and speeds) stays as the terminal has it, whatever a blob says.
+termios settings_to_restore(const termios& live, const std::optional<termios>& saved);
 
 // Name of the environment variable that carries the blob's file descriptor
 // across exec.

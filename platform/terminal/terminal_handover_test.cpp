@@ -92,6 +92,87 @@ TEST(Handover, SavedSettingsOnlyWhenAShellCouldHaveLeftThem) {
   EXPECT_TRUE(plausible_shell_settings(cooked));
 }
 
+// A terminal as a shell leaves it, and raw as the previous program of a
+// chain leaves it for the next.
+termios cooked_terminal() {
+  termios settings{};
+  settings.c_iflag = BRKINT | ICRNL | IXON | IUTF8;
+  settings.c_oflag = OPOST | ONLCR;
+  settings.c_cflag = CS8 | CREAD | HUPCL;
+  settings.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN | ECHOCTL | ECHOKE;
+  settings.c_cc[VINTR] = 3;
+  settings.c_cc[VSUSP] = 26;
+  settings.c_cc[VMIN] = 1;
+  cfsetispeed(&settings, B38400);
+  cfsetospeed(&settings, B38400);
+  return settings;
+}
+
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+// A blob's settings may only give back what raw mode took: whatever else
+// it says, the end of the chain leaves the terminal as the terminal had it.
+TEST(Handover, SettingsToRestoreTakeOnlyWhatRawModeChanged) {
+  const termios shell = cooked_terminal();
+  const termios live = raw_settings(shell);
+  EXPECT_TRUE(same_settings(settings_to_restore(live, shell), shell));
+
+  struct Forged {
+    const char* what;
+    void (*forge)(termios&);
+  };
+  for (const Forged& forged : {
+           Forged{"output processing off", [](termios& t) { t.c_oflag &= ~tcflag_t{OPOST}; }},
+           Forged{"no Ctrl-C", [](termios& t) { t.c_cc[VINTR] = 0; }},
+           Forged{"no Ctrl-Z", [](termios& t) { t.c_cc[VSUSP] = 0; }},
+           Forged{"five-bit characters",
+                  [](termios& t) { t.c_cflag = (t.c_cflag & ~tcflag_t{CSIZE}) | CS5; }},
+           Forged{"parity", [](termios& t) { t.c_cflag |= PARENB | PARODD; }},
+           Forged{"speed 0 (hang up)",
+                  [](termios& t) {
+                    cfsetispeed(&t, B0);
+                    cfsetospeed(&t, B0);
+                  }},
+           Forged{"all at once",
+                  [](termios& t) {
+                    t.c_oflag = 0;
+                    std::memset(t.c_cc, 0, sizeof t.c_cc);
+                    t.c_cflag = CS5 | PARENB;
+                  }},
+       }) {
+    termios saved = shell;
+    forged.forge(saved);
+    ASSERT_TRUE(plausible_shell_settings(saved)) << forged.what;
+    // Such a blob still decodes; only its settings are not believed.
+    Handover handover = sample();
+    handover.original_termios = saved;
+    ASSERT_TRUE(decode_handover(encode_handover(handover))) << forged.what;
+    EXPECT_TRUE(same_settings(settings_to_restore(live, saved), shell)) << forged.what;
+  }
+
+  // What raw mode changed does come from the blob: a shell's own choices.
+  termios chosen = shell;
+  chosen.c_iflag &= ~tcflag_t{IXON};
+  chosen.c_lflag &= ~tcflag_t{IEXTEN};
+  chosen.c_lflag |= ECHONL;
+  const termios restored = settings_to_restore(live, chosen);
+  EXPECT_FALSE(restored.c_iflag & IXON);
+  EXPECT_FALSE(restored.c_lflag & IEXTEN);
+  EXPECT_TRUE(restored.c_lflag & ECHONL);
+
+  // No settings, or a raw terminal's: what raw mode took comes back as a
+  // cooked terminal has it, the rest stays live.
+  termios raw_saved = live;
+  for (const std::optional<termios>& saved : {std::optional<termios>{}, std::optional{raw_saved}}) {
+    const termios fallback = settings_to_restore(live, saved);
+    EXPECT_TRUE(same_settings(fallback, shell)) << (saved ? "raw" : "none");
+  }
+}
+
 TEST(Handover, TravelsThroughAMemoryFileNamedInTheEnvironment) {
   const std::string blob = encode_handover(sample());
   int fd = write_handover_file(blob);

@@ -61,6 +61,19 @@ char* put_number(char* at, int value) {
 
 }  // namespace
 
+termios raw_settings(const termios& original) {
+  termios raw = original;
+  raw.c_iflag &= ~kRawInputFlags;
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~kRawLocalFlags;
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  // Reads return at once with what is there; poll does the waiting.
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
 std::string cursor_to(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }

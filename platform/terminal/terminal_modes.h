@@ -8,6 +8,8 @@
 // signal handlers leave through it.
 #pragma once
 
+#include <termios.h>
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -25,6 +27,17 @@ inline constexpr std::string_view kResetScrollRegion = "\x1b[r";
 // not allowed).
 inline constexpr std::string_view kResizeTo80x25 = "\x1b[8;25;80t";
 }  // namespace term_seq
+
+// The line settings raw mode changes: input translations and flow control,
+// line input, echo and the extended keys; output processing; eight-bit
+// characters without parity; reads that return at once. Ctrl-C and Ctrl-Z
+// stay signals.
+inline constexpr tcflag_t kRawInputFlags =
+    IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON;
+inline constexpr tcflag_t kRawLocalFlags = ECHO | ECHONL | ICANON | IEXTEN;
+
+// `original` in raw mode.
+termios raw_settings(const termios& original);
 
 struct TerminalSetting {
   std::string_view set;   // sent on entering (empty: set by the frames)

@@ -5,7 +5,9 @@
 // ! crashes (abort), c shows the program's clock, v draws without end,
 // w drops keys, flushing all that wait at each one it reads, until it reads
 // a ~; s sleeps two seconds in a clock loop without reading keys and shows
-// what the sleep cost; e ends with the cursor at row 15, column 1.
+// what the sleep cost; o opens a file in the home folder as a library may,
+// without close-on-exec, and keeps it open; e ends with the cursor at row 15,
+// column 1.
 #include <time.h>
 
 #include <cstdio>
@@ -123,6 +125,10 @@ void run(platform::Console& con) {
     if (key == "v") draw_without_end(con);
     if (key == "w") drop_keys_until_marker(con);
     if (key == "s") sleep_by_clock(con);
+    if (key == "o") {
+      const char* home = std::getenv("HOME");
+      std::fopen((std::string(home ? home : "/tmp") + "/offen").c_str(), "w");
+    }
     if (key == "e") {
       con.locate(15, 1);
       con.end_program();
