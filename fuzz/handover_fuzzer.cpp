@@ -1,11 +1,13 @@
 // The hand-over decoder on arbitrary blobs. Properties: it never crashes or
 // reads out of bounds, and a blob it accepts encodes back to the same bytes,
 // but for saved terminal settings it declined (then what it encodes decodes
-// and encodes back unchanged), and declined settings are the implausible ones.
+// and encodes back unchanged), and declined settings are the implausible ones;
+// settings it takes change nothing of a terminal's but what raw mode changed.
 // Most random blobs fail the checksum, so each input is also tried as a
 // payload behind a valid header, and as edits to a valid blob's payload.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <termios.h>
@@ -14,12 +16,39 @@
 
 namespace {
 
+// A terminal raw as a previous program leaves it.
+termios live_terminal() {
+  termios settings{};
+  settings.c_iflag = IUTF8;
+  settings.c_oflag = ONLCR;
+  settings.c_cflag = CS8 | CREAD | B38400;
+  settings.c_lflag = ISIG | ECHOE | ECHOK;
+  settings.c_cc[VINTR] = 3;
+  settings.c_cc[VSUSP] = 26;
+  return settings;
+}
+
+void check_settings_taken(const termios& saved) {
+  static const termios live = live_terminal();
+  const termios restored = platform::settings_to_restore(live, saved);
+  termios cc_only = restored;
+  cc_only.c_cc[VMIN] = live.c_cc[VMIN];
+  cc_only.c_cc[VTIME] = live.c_cc[VTIME];
+  if (restored.c_oflag != (live.c_oflag | OPOST) || restored.c_cflag != live.c_cflag ||
+      std::memcmp(cc_only.c_cc, live.c_cc, sizeof live.c_cc) != 0 ||
+      restored.c_ispeed != live.c_ispeed || restored.c_ospeed != live.c_ospeed ||
+      (restored.c_iflag & ~platform::kRawInputFlags) != live.c_iflag ||
+      (restored.c_lflag & ~platform::kRawLocalFlags) != live.c_lflag) {
+    std::abort();
+  }
+}
+
 void check_round_trip(std::string_view blob) {
   std::optional<platform::Handover> handover = platform::decode_handover(blob);
   if (!handover) return;
-  if (handover->original_termios &&
-      !platform::plausible_shell_settings(*handover->original_termios)) {
-    std::abort();
+  if (handover->original_termios) {
+    if (!platform::plausible_shell_settings(*handover->original_termios)) std::abort();
+    check_settings_taken(*handover->original_termios);
   }
   const std::string again = platform::encode_handover(*handover);
   if (again == blob) return;
