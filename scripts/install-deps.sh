@@ -25,8 +25,9 @@ case "${1:-}" in
     # libncurses-dev: only the side-by-side renderer benchmark uses ncurses.
     # clang and libclang-rt-dev (libFuzzer): the fuzz targets; clang also for
     # the build of everything with clang that make test makes.
+    # valgrind: one short road runs under it.
     packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime libncurses-dev
-               clang libclang-rt-dev)
+               clang libclang-rt-dev valgrind)
     ;;
 esac
 
