@@ -327,6 +327,19 @@ void PtyTerminal::send(std::string_view bytes) {
   }
 }
 
+std::size_t PtyTerminal::offer(std::string_view bytes) {
+  std::size_t sent = 0;
+  while (sent < bytes.size() && !master_closed_) {
+    ssize_t n = ::write(master_, bytes.data() + sent, bytes.size() - sent);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+    } else if (!(n < 0 && errno == EINTR)) {
+      break;
+    }
+  }
+  return sent;
+}
+
 bool PtyTerminal::wait_for(const std::function<bool(const PtyTerminal&)>& done,
                            std::chrono::milliseconds timeout) {
   auto deadline = Clock::now() + timeout;

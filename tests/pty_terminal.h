@@ -135,6 +135,10 @@ class PtyTerminal {
   // Types bytes at the terminal (pumping output meanwhile, so a long paste
   // cannot deadlock against a program that writes).
   void send(std::string_view bytes);
+  // Types as much of `bytes` as the terminal takes now, without waiting;
+  // returns how many bytes went out (a terminal that buffers the rest, as
+  // an emulator does while its program does not read).
+  std::size_t offer(std::string_view bytes);
 
   // Pump output until `done` holds or the timeout passes; true when it held.
   bool wait_for(const std::function<bool(const PtyTerminal&)>& done,
