@@ -10,6 +10,11 @@
 # make web     builds the system as a web page in build-web/ (emscripten)
 # make serve   serves build-web/ on 127.0.0.1 (any static web server will do)
 # make test-web  builds the page and tests it in headless Chromium
+# make soak    walks the whole road SOAK_ROADS times (100) in pseudo-terminals,
+#              SOAK_LANES at once (4), under random keys and signals; each
+#              failure names the seed that repeats its road (SOAK_SEED=S
+#              SOAK_ROADS=1)
+# make test-soak  a short soak of a few roads, as the test run makes it
 BUILD ?= build
 TEST_BUILD ?= build-test
 SANITIZE_BUILD ?= build-sanitize
@@ -35,7 +40,7 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUOBBLE_TESTS=OFF -DQUOBBLE_BENCHMARKS=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build-clang test-sanitized test-web test-plain
+test: build-clang test-sanitized test-web test-plain test-soak
 
 test-plain:
 	scripts/install-deps.sh --test
@@ -110,6 +115,23 @@ test-web: web
 	scripts/install-deps.sh --web-test
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	node tests/web/web_test.mjs $(WEB_PAGE)
+
+# The soak runs on the plain test build's programs.
+SOAK_ROADS ?= 100
+SOAK_LANES ?= 4
+SOAK_SEED ?=
+
+.PHONY: soak test-soak
+soak:
+	scripts/install-deps.sh --test
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target road_soak
+	cd $(TEST_BUILD) && bin/road_soak --roads $(SOAK_ROADS) --lanes $(SOAK_LANES) \
+	  $(if $(SOAK_SEED),--seed $(SOAK_SEED))
+
+# A handful of roads, all at once: well under two minutes.
+test-soak:
+	$(MAKE) soak SOAK_ROADS=5 SOAK_LANES=5
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) \

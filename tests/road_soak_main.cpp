@@ -40,6 +40,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -273,8 +274,13 @@ std::vector<std::string> files_in(const fs::path& folder) {
 }
 
 // Entries of the private /tmp and /dev/shm that no road's own scratch
-// folders and no libfaketime state (named after its process) explain.
+// folders and no libfaketime state (named after its process) explain, each
+// told once: to the first road that ends after it appeared (with lanes at
+// once, it may come from another road running meanwhile).
 std::vector<std::string> stray_shared_files() {
+  static std::mutex mutex;
+  static std::set<std::string> told;
+  std::lock_guard lock(mutex);
   std::vector<std::string> stray;
   for (const char* folder : {"/tmp", "/dev/shm"}) {
     std::error_code error;
@@ -284,7 +290,7 @@ std::vector<std::string> stray_shared_files() {
           name.starts_with("faketime_shm_") || name.starts_with("sem.faketime_sem_")) {
         continue;
       }
-      stray.push_back(entry.path().string());
+      if (told.insert(entry.path().string()).second) stray.push_back(entry.path().string());
     }
   }
   return stray;
@@ -350,7 +356,8 @@ class RoadWalk {
     if (!chance(random_, 1.0 / 3)) return;
     const bool stop = chance(random_, 1.0 / 3);
     signal_ = stop ? one_of(random_, kStoppingSignals) : one_of(random_, kEndingSignals);
-    signal_after_ = std::chrono::milliseconds(between(random_, 200, 40'000));
+    // Anywhere along the road, which takes some 20 to 40 seconds.
+    signal_after_ = std::chrono::milliseconds(between(random_, 200, 30'000));
   }
 
   void type(Clock::time_point at, std::string bytes) {
@@ -474,8 +481,11 @@ class RoadWalk {
       const bool ending_signal = signal_sent_ && signal_ != SIGTSTP && signal_ != SIGSTOP;
       const bool by_signal = status && ending_signal && *status == 128 + signal_;
       const bool by_ctrl_c = status && ctrl_c_sent_ && *status == 128 + SIGINT;
+      const std::string stop = signal_sent_ && !ending_signal
+                                   ? std::string(" after ") + ::sigabbrev_np(signal_)
+                                   : std::string();
       if (status == 0) {
-        road_.ending = "end of " + program_;
+        road_.ending = "end of " + program_ + stop;
         if (!whole_end_picture(term, program_)) fail("last picture not whole, in " + program_);
       } else if (by_signal || by_ctrl_c) {
         road_.ending = std::string("signal ") + ::sigabbrev_np(*status - 128);
