@@ -192,7 +192,8 @@ termios settings_to_restore(const termios& live, const std::optional<termios>& s
   settings.c_iflag = (live.c_iflag & ~kRawInputFlags) | (input & kRawInputFlags);
   settings.c_lflag = (live.c_lflag & ~kRawLocalFlags) | (local & kRawLocalFlags);
   settings.c_oflag |= OPOST;
-  // Only read without line input: a cooked terminal's single-byte reads.
+  // Raw mode's reads that return at once; these count only without line
+  // input, and go back to a fresh terminal's one byte, no timer.
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
   return settings;

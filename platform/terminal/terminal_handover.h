@@ -35,8 +35,8 @@ inline constexpr std::size_t kMaxHandoverInput = 4096;
 std::string encode_handover(const Handover& handover);
 // The saved terminal settings come along only when they are a state a shell
 // leaves its terminal in (line input, echo and signal keys on): a forged blob
-// cannot make the end of the chain leave the terminal raw. Without them the
-// program takes the terminal's own settings at its start.
+// cannot make the end of the chain leave the terminal raw. Even then they
+// only say what raw mode changed (settings_to_restore).
 std::optional<Handover> decode_handover(std::string_view blob);
 
 // Whether `settings` are what a shell leaves the terminal in for a program.
