@@ -62,30 +62,77 @@ TEST(QuobbleBoot, EscThroughTheCountThenVerAndExit) {
   }
 }
 
-// quobble alone in a folder, without the gag program beside it: typing
-// QUOBBLE stops it with a message on one line below the picture, which the
-// message neither covers nor scrolls.
+// quobble alone in a folder, without the gag program beside it, at its
+// prompt after a short boot.
+struct QuobbleAlone {
+  explicit QuobbleAlone(int rows)
+      : term(copied(), [rows] {
+          PtyTerminal::Options options;
+          options.rows = rows;
+          options.env = {{"SDL_AUDIODRIVER", "dummy"}};
+          return options;
+        }()) {}
+  std::string copied() {
+    std::filesystem::copy_file(program_path("quobble"), alone.path() + "/quobble");
+    return alone.path() + "/quobble";
+  }
+  void boot_to_prompt() {
+    ASSERT_TRUE(term.wait_for_row(11, "Press <ESC> to bypass MEMORY test", 60s)) << term.describe();
+    term.send(keys::kEsc);
+    ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) {
+      return t.row_text(23).find("C:\\>█") != std::string::npos;
+    })) << term.describe();
+  }
+  std::string message() const {
+    return "quobble: Das Programm auftakt fehlt: " + alone.path() + "/auftakt";
+  }
+
+  ScratchDirectory alone{"qb"};
+  PtyTerminal term;
+};
+
+// Typing QUOBBLE stops it with a message on one line below the picture,
+// which the message neither covers nor scrolls.
 TEST(QuobbleBoot, MissingGagProgramStopsWithOneLineBelowThePicture) {
-  ScratchDirectory alone("qb");
-  const std::string program = alone.path() + "/quobble";
-  std::filesystem::copy_file(program_path("quobble"), program);
-  PtyTerminal::Options options;
-  options.rows = 30;  // room below the picture, so nothing need scroll
-  options.env = {{"SDL_AUDIODRIVER", "dummy"}};
-  PtyTerminal term(program, options);
-  ASSERT_TRUE(term.wait_for_row(11, "Press <ESC> to bypass MEMORY test", 60s)) << term.describe();
-  term.send(keys::kEsc);
-  ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) {
-    return t.row_text(23).find("C:\\>█") != std::string::npos;
-  })) << term.describe();
+  QuobbleAlone quobble(30);  // room below the picture, so nothing need scroll
+  PtyTerminal& term = quobble.term;
+  ASSERT_NO_FATAL_FAILURE(quobble.boot_to_prompt());
   term.send("quobble\r");
   EXPECT_EQ(term.wait_exit(), 1) << term.describe();
-  const std::string message = "quobble: Das Programm auftakt fehlt: " + alone.path() + "/auftakt";
+  const std::string message = quobble.message();
   ASSERT_LE(message.size(), 80u);
   EXPECT_EQ(term.row_text(25), message + std::string(80 - message.size(), ' ')) << term.describe();
   EXPECT_EQ(term.row_text(26), std::string(80, ' ')) << term.describe();
   EXPECT_NE(term.row_text(2).find("┤Quobble-DOS├"), std::string::npos) << term.describe();
   EXPECT_EQ(term.cell(24, 1).bg, kBlue) << term.describe();
+}
+
+// On a terminal of the screen's own size there is no row to spare below the
+// picture: the message goes into the window as the prompt's next output,
+// and the cursor waits on the empty bottom row, where the shell's prompt
+// scrolls nothing.
+TEST(QuobbleBoot, MissingGagProgramOnAFullTerminalKeepsThePicture) {
+  QuobbleAlone quobble(25);
+  PtyTerminal& term = quobble.term;
+  ASSERT_NO_FATAL_FAILURE(quobble.boot_to_prompt());
+  const std::string frame_bottom = "     └" + [] {
+    std::string line;
+    for (int i = 0; i < 68; ++i) line += "─";
+    return line;
+  }() + "┘     ";
+  ASSERT_EQ(term.row_text(24), frame_bottom) << term.describe();
+  term.send("quobble\r");
+  EXPECT_EQ(term.wait_exit(), 1) << term.describe();
+  const std::string message = quobble.message();
+  ASSERT_LE(message.size(), 68u);
+  EXPECT_EQ(term.row_text(24), frame_bottom) << term.describe();
+  EXPECT_NE(term.row_text(2).find("┤Quobble-DOS├"), std::string::npos) << term.describe();
+  EXPECT_NE(term.row_text(22).find("│C:\\>quobble "), std::string::npos) << term.describe();
+  EXPECT_EQ(term.row_text(23), "     │" + message + std::string(68 - message.size(), ' ') + "│     ")
+      << term.describe();
+  EXPECT_EQ(term.row_text(25), std::string(80, ' ')) << term.describe();
+  EXPECT_EQ(term.cursor_row(), 25) << term.describe();
+  EXPECT_EQ(term.cursor_column(), 1) << term.describe();
 }
 
 }  // namespace
