@@ -59,9 +59,44 @@ constexpr std::array kPcKeys = {
     plain("Escape", key::escape, {"\x1b"}),
 };
 
+constexpr std::array<PcAltKey, 50> kPcAltKeys = {{
+    {"KeyQ", "qQ", 16}, {"KeyW", "wW", 17}, {"KeyE", "eE", 18}, {"KeyR", "rR", 19},
+    {"KeyT", "tT", 20}, {"KeyY", "yY", 21}, {"KeyU", "uU", 22}, {"KeyI", "iI", 23},
+    {"KeyO", "oO", 24}, {"KeyP", "pP", 25},
+    {"KeyA", "aA", 30}, {"KeyS", "sS", 31}, {"KeyD", "dD", 32}, {"KeyF", "fF", 33},
+    {"KeyG", "gG", 34}, {"KeyH", "hH", 35}, {"KeyJ", "jJ", 36}, {"KeyK", "kK", 37},
+    {"KeyL", "lL", 38},
+    {"KeyZ", "zZ", 44}, {"KeyX", "xX", 45}, {"KeyC", "cC", 46}, {"KeyV", "vV", 47},
+    {"KeyB", "bB", 48}, {"KeyN", "nN", 49}, {"KeyM", "mM", 50},
+    {"Digit1", "1!", 120}, {"Digit2", "2@", 121}, {"Digit3", "3#", 122}, {"Digit4", "4$", 123},
+    {"Digit5", "5%", 124}, {"Digit6", "6^", 125}, {"Digit7", "7&", 126}, {"Digit8", "8*", 127},
+    {"Digit9", "9(", 128}, {"Digit0", "0)", 129},
+    {"Minus", "-_", 130}, {"Equal", "=+", 131}, {"BracketLeft", "[{", 26},
+    {"BracketRight", "]}", 27}, {"Semicolon", ";:", 39}, {"Quote", "'\"", 40},
+    {"Backquote", "`~", 41}, {"Backslash", "\\|", 43}, {"Comma", ",<", 51},
+    {"Period", ".>", 52}, {"Slash", "/?", 53},
+    {"Backspace", "\x7f\b", 14}, {"Enter", "\r\n", 28}, {"Tab", "\t", 165},
+}};
+
 }  // namespace
 
 std::span<const PcKey> pc_keys() { return kPcKeys; }
+
+std::span<const PcAltKey> pc_alt_keys() { return kPcAltKeys; }
+
+const PcAltKey* pc_alt_key_by_character(char c) {
+  auto found = std::find_if(kPcAltKeys.begin(), kPcAltKeys.end(), [c](const PcAltKey& key) {
+    return key.characters.find(c) != std::string_view::npos;
+  });
+  return found == kPcAltKeys.end() ? nullptr : &*found;
+}
+
+const PcAltKey* pc_alt_key_by_browser_code(std::string_view browser_code) {
+  auto found = std::find_if(kPcAltKeys.begin(), kPcAltKeys.end(), [browser_code](const PcAltKey& key) {
+    return key.browser_code == browser_code;
+  });
+  return found == kPcAltKeys.end() ? nullptr : &*found;
+}
 
 const PcKey* pc_key_by_sequence(std::string_view sequence) {
   if (sequence.empty()) return nullptr;

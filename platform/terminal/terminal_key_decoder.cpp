@@ -1,7 +1,6 @@
 #include "terminal_key_decoder.h"
 
 #include <string>
-#include <utility>
 
 #include "console.h"
 #include "pc_keys.h"
@@ -43,39 +42,6 @@ bool push_sequence_key(KeyQueue& keys, std::string_view sequence) {
   return key != nullptr;
 }
 
-// The PC's scan codes of Alt with a key, by the character the key types
-// (US layout; shifted characters count as their key). 0: none.
-constexpr std::uint8_t alt_scan_code(unsigned char c) {
-  constexpr std::string_view kTopRow = "qwertyuiop", kMiddleRow = "asdfghjkl",
-                             kBottomRow = "zxcvbnm", kDigits = "1234567890",
-                             kShiftedDigits = "!@#$%^&*()";
-  if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-  for (auto [row, first] : {std::pair{kTopRow, 16}, std::pair{kMiddleRow, 30},
-                            std::pair{kBottomRow, 44}, std::pair{kDigits, 120},
-                            std::pair{kShiftedDigits, 120}}) {
-    if (std::size_t at = row.find(static_cast<char>(c)); at != std::string_view::npos) {
-      return static_cast<std::uint8_t>(first + static_cast<int>(at));
-    }
-  }
-  switch (c) {
-    case '-': case '_': return 130;
-    case '=': case '+': return 131;
-    case '[': case '{': return 26;
-    case ']': case '}': return 27;
-    case ';': case ':': return 39;
-    case '\'': case '"': return 40;
-    case '`': case '~': return 41;
-    case '\\': case '|': return 43;
-    case ',': case '<': return 51;
-    case '.': case '>': return 52;
-    case '/': case '?': return 53;
-    case 0x7F: case 0x08: return 14;  // Backspace
-    case '\r': case '\n': return 28;  // Enter
-    case '\t': return 165;
-    default: return 0;
-  }
-}
-
 // Esc followed by one of these starts a string (OSC, DCS, APC, PM, SOS) once
 // a third byte follows; alone, it is Alt with that key.
 constexpr bool string_introducer(char c) {
@@ -85,8 +51,8 @@ constexpr bool string_introducer(char c) {
 // Esc and the byte after it, read as Alt with the key of that byte.
 Step alt_key(std::string_view s, KeyQueue& keys) {
   auto c = static_cast<unsigned char>(s[1]);
-  if (std::uint8_t scan_code = alt_scan_code(c)) {
-    push_extended(keys, scan_code);
+  if (const PcAltKey* key = pc_alt_key_by_character(s[1])) {
+    push_extended(keys, key->scan_code);
     return consumed(2);
   }
   // Alt with a key the PC gives no Alt code for types the key itself;

@@ -164,6 +164,23 @@ TEST(KeyDecoder, EveryPcKeyDecodesAlikeFromTerminalAndBrowser) {
   EXPECT_EQ(pc_key_by_browser_key("Unidentified", false), nullptr);
 }
 
+// Alt with a key gives the same PC Alt code from a terminal (Esc and the
+// character, shifted or not) as from the browser (the key's place).
+TEST(KeyDecoder, EveryAltKeyDecodesAlikeFromTerminalAndBrowser) {
+  std::set<char> characters;
+  for (const PcAltKey& key : pc_alt_keys()) {
+    SCOPED_TRACE(std::string(key.browser_code));
+    const PcAltKey* from_browser = pc_alt_key_by_browser_code(key.browser_code);
+    ASSERT_NE(from_browser, nullptr);
+    EXPECT_EQ(from_browser->scan_code, key.scan_code);
+    for (char c : key.characters) {
+      EXPECT_TRUE(characters.insert(c).second) << testing::PrintToString(c) << " on two keys";
+      EXPECT_EQ(decode_all(std::string("\x1b") + c), ext(key.scan_code)) << testing::PrintToString(c);
+    }
+  }
+  EXPECT_EQ(pc_alt_key_by_browser_code("IntlBackslash"), nullptr);
+}
+
 // Alt+key arrives as Esc and the key at once: the PC's extended Alt keys,
 // which the line editors ignore, never the Esc that clears the line.
 TEST(KeyDecoder, AltKeysAreExtendedKeys) {

@@ -49,21 +49,29 @@ EMSCRIPTEN_KEEPALIVE int quobble_key_code(int ch) {
   const auto code = platform::unicode_to_cp437(static_cast<char32_t>(ch));
   return code && *code >= 32 && *code != 127 ? *code : -1;
 }
-// Where the page writes a browser's key name (KeyboardEvent.key, ASCII,
-// NUL-terminated) for quobble_named_key.
+// Where the page writes a browser's name of a key (KeyboardEvent.key or
+// .code, ASCII, NUL-terminated) for quobble_named_key and quobble_alt_key.
 EMSCRIPTEN_KEEPALIVE char* quobble_key_name() {
   static char name[32];
   return name;
 }
-// The named key (Enter, a cursor key, an F key ...) of the name in
-// quobble_key_name, with Shift held or not: its code, or 256 + its scan code
-// for an extended key; -1 when the name is no such key.
+// The named key (Enter, a cursor key, an F key ...) of the KeyboardEvent.key
+// in quobble_key_name, with Shift held or not: its code, or 256 + its scan
+// code for an extended key; -1 when the name is no such key.
 EMSCRIPTEN_KEEPALIVE int quobble_named_key(int shift) {
   const char* name = quobble_key_name();
   const platform::PcKey* key = platform::pc_key_by_browser_key(
       std::string_view(name, ::strnlen(name, 32)), shift != 0);
   if (!key) return -1;
   return key->code != 0 ? key->code : 256 + key->scan_code;
+}
+// The scan code of Alt with the key at the KeyboardEvent.code in
+// quobble_key_name; -1 when the PC has none.
+EMSCRIPTEN_KEEPALIVE int quobble_alt_key() {
+  const char* name = quobble_key_name();
+  const platform::PcAltKey* key =
+      platform::pc_alt_key_by_browser_code(std::string_view(name, ::strnlen(name, 32)));
+  return key ? key->scan_code : -1;
 }
 }
 

@@ -229,7 +229,7 @@ try {
     await rowShows(page, 23, 'C:\\>█');
   });
 
-  await check('named keys come from the table of PC keys, as from a terminal', async () => {
+  await check('named keys and Alt keys come from the table of PC keys, as from a terminal', async () => {
     const cases = [
       [{ key: 'F11', code: 'F11' }, [0, 133]], [{ key: 'F12', code: 'F12' }, [0, 134]],
       [{ key: 'F1', code: 'F1' }, [0, 59]], [{ key: 'ArrowLeft', code: 'ArrowLeft' }, [0, 75]],
@@ -237,6 +237,10 @@ try {
       [{ key: 'Tab', code: 'Tab' }, [9]], [{ key: 'Tab', code: 'Tab', shiftKey: true }, [0, 15]],
       [{ key: 'ArrowUp', code: 'ArrowUp', shiftKey: true }, [0, 72]],
       [{ key: 'CapsLock', code: 'CapsLock' }, null], [{ key: 'ä', code: 'Quote' }, [132]],
+      // Alt by the key's place, whatever the layout types there.
+      [{ key: 'q', code: 'KeyQ', altKey: true }, [0, 16]],
+      [{ key: 'ö', code: 'Semicolon', altKey: true }, [0, 39]],
+      [{ key: 'F1', code: 'F1', altKey: true }, [0, 59]],  // CSI 1;3P from a terminal
     ];
     for (const [init, expected] of cases) {
       const bytes = await page.evaluate((i) => window.quobbleTest.keyBytes(i), init);

@@ -39,4 +39,22 @@ const PcKey* pc_key_by_sequence(std::string_view sequence);
 // nullptr. Shift matters only where it makes another key (Shift+Tab).
 const PcKey* pc_key_by_browser_key(std::string_view browser_key, bool shift);
 
+// The keys that give the PC's Alt codes (Alt with the key: 0 and the scan
+// code below), by the place a browser names (KeyboardEvent.code) and by the
+// characters a terminal sends after Esc for Alt with the key, unshifted and
+// shifted on the US layout the PC's codes follow.
+struct PcAltKey {
+  std::string_view browser_code;
+  std::string_view characters;
+  std::uint8_t scan_code;
+};
+
+std::span<const PcAltKey> pc_alt_keys();
+
+// The Alt key of the key that types `c`, or nullptr.
+const PcAltKey* pc_alt_key_by_character(char c);
+
+// The Alt key at the place a browser names, or nullptr.
+const PcAltKey* pc_alt_key_by_browser_code(std::string_view browser_code);
+
 }  // namespace platform

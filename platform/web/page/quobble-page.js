@@ -53,33 +53,36 @@
   // Whole keys as the PC's keyboard buffer holds them: one code page 437
   // byte, or 0 and a scan code.
   const keys = [];
-  // Named keys (Enter, the cursor keys, the F keys ...) as the module's table
-  // of PC keys gives them, the same table the terminal's key decoder reads.
+  // The names of keys a browser gives, handed to the module's table of PC
+  // keys (the one the terminal's key decoder reads): false for a name the
+  // table cannot hold.
+  function toModule(name) {
+    if (!moduleReady || !/^[A-Za-z0-9]{2,31}$/.test(name)) return false;
+    const at = Module._quobble_key_name();
+    for (let i = 0; i < name.length; ++i) Module.HEAPU8[at + i] = name.charCodeAt(i);
+    Module.HEAPU8[at + name.length] = 0;
+    return true;
+  }
+  // Named keys (Enter, the cursor keys, the F keys ...): one code, or 0 and
+  // a scan code.
   function namedKey(event) {
-    if (!moduleReady || !/^[A-Za-z0-9]{2,31}$/.test(event.key)) return null;
-    const name = Module._quobble_key_name();
-    for (let i = 0; i < event.key.length; ++i) Module.HEAPU8[name + i] = event.key.charCodeAt(i);
-    Module.HEAPU8[name + event.key.length] = 0;
+    if (!toModule(event.key)) return null;
     const code = Module._quobble_named_key(event.shiftKey ? 1 : 0);
     return code < 0 ? null : code < 256 ? [code] : [0, code - 256];
   }
   // Alt with a key gives the PC's scan code of the key's place on the
   // keyboard, which KeyboardEvent.code names.
-  const kAltScan = (function () {
-    const table = { Minus: 130, Equal: 131, BracketLeft: 26, BracketRight: 27, Semicolon: 39,
-                    Quote: 40, Backquote: 41, Backslash: 43, Comma: 51, Period: 52, Slash: 53,
-                    Backspace: 14, Enter: 28, Tab: 165 };
-    [['QWERTYUIOP', 16], ['ASDFGHJKL', 30], ['ZXCVBNM', 44]].forEach(function ([row, first]) {
-      for (let i = 0; i < row.length; ++i) table['Key' + row[i]] = first + i;
-    });
-    for (let i = 0; i < 10; ++i) table['Digit' + '1234567890'[i]] = 120 + i;
-    return table;
-  })();
+  function altScan(code) {
+    const scan = toModule(code) ? Module._quobble_alt_key() : -1;
+    return scan < 0 ? undefined : scan;
+  }
   function keyBytes(event) {
     if (event.isComposing || event.ctrlKey || event.metaKey) return null;
     if (event.altKey && !event.getModifierState('AltGraph')) {
-      const scan = kAltScan[event.code];
-      return scan ? [0, scan] : null;
+      // Without an Alt code (a cursor key, an F key, a key the PC lacks) the
+      // key itself, as from a terminal.
+      const scan = altScan(event.code);
+      if (scan) return [0, scan];
     }
     const named = namedKey(event);
     if (named) return named;
