@@ -1,6 +1,8 @@
 #include "pc_keys.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "console.h"
 
@@ -85,10 +87,15 @@ std::span<const PcKey> pc_keys() { return kPcKeys; }
 std::span<const PcAltKey> pc_alt_keys() { return kPcAltKeys; }
 
 const PcAltKey* pc_alt_key_by_character(char c) {
-  auto found = std::find_if(kPcAltKeys.begin(), kPcAltKeys.end(), [c](const PcAltKey& key) {
-    return key.characters.find(c) != std::string_view::npos;
-  });
-  return found == kPcAltKeys.end() ? nullptr : &*found;
+  // The key of every character, found once.
+  static const std::array<const PcAltKey*, 256> by_character = [] {
+    std::array<const PcAltKey*, 256> keys{};
+    for (const PcAltKey& key : kPcAltKeys) {
+      for (char typed : key.characters) keys[static_cast<unsigned char>(typed)] = &key;
+    }
+    return keys;
+  }();
+  return by_character[static_cast<unsigned char>(c)];
 }
 
 const PcAltKey* pc_alt_key_by_browser_code(std::string_view browser_code) {
@@ -99,11 +106,21 @@ const PcAltKey* pc_alt_key_by_browser_code(std::string_view browser_code) {
 }
 
 const PcKey* pc_key_by_sequence(std::string_view sequence) {
-  if (sequence.empty()) return nullptr;
-  auto found = std::find_if(kPcKeys.begin(), kPcKeys.end(), [sequence](const PcKey& key) {
-    return std::find(key.sequences.begin(), key.sequences.end(), sequence) != key.sequences.end();
-  });
-  return found == kPcKeys.end() ? nullptr : &*found;
+  // Every sequence of the table, sorted once, for the decoder's lookups.
+  using Entry = std::pair<std::string_view, const PcKey*>;
+  static const std::vector<Entry> sorted = [] {
+    std::vector<Entry> entries;
+    for (const PcKey& key : kPcKeys) {
+      for (std::string_view form : key.sequences) {
+        if (!form.empty()) entries.emplace_back(form, &key);
+      }
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+  }();
+  auto found = std::lower_bound(sorted.begin(), sorted.end(), sequence,
+                                [](const Entry& entry, std::string_view s) { return entry.first < s; });
+  return found != sorted.end() && found->first == sequence ? found->second : nullptr;
 }
 
 const PcKey* pc_key_by_browser_key(std::string_view browser_key, bool shift) {

@@ -1,6 +1,7 @@
 #include "terminal_key_decoder.h"
 
-#include <string>
+#include <charconv>
+#include <string_view>
 
 #include "console.h"
 #include "pc_keys.h"
@@ -40,6 +41,12 @@ bool push_sequence_key(KeyQueue& keys, std::string_view sequence) {
   const PcKey* key = pc_key_by_sequence(sequence);
   if (key) push_key(keys, *key);
   return key != nullptr;
+}
+
+// The same for a sequence of three bytes.
+bool push_sequence_key(KeyQueue& keys, char first, char second, char third) {
+  const char sequence[] = {first, second, third};
+  return push_sequence_key(keys, std::string_view(sequence, 3));
 }
 
 // Esc followed by one of these starts a string (OSC, DCS, APC, PM, SOS) once
@@ -107,13 +114,16 @@ Step csi(std::string_view s, KeyQueue& keys) {
     // modifiers. CSI number ~ keys by the number; a letter key with
     // modifiers comes as CSI 1;m letter, the letter's SS3 form first
     // (CSI 1;5P is Ctrl+F1, CSI P alone st's Delete).
-    const std::string letter(1, final);
-    if (final == '~') {
-      if (first >= 0) push_sequence_key(keys, "\x1b[" + std::to_string(first) + "~");
+    if (final == '~' && first >= 0) {
+      // The number has at most four digits: it stops growing past 1000.
+      char sequence[8] = {kEsc, '['};
+      char* end = std::to_chars(sequence + 2, sequence + 7, first).ptr;
+      *end++ = '~';
+      push_sequence_key(keys, std::string_view(sequence, static_cast<std::size_t>(end - sequence)));
     } else if (first < 0) {
-      push_sequence_key(keys, "\x1b[" + letter);
-    } else if (first == 1 && !push_sequence_key(keys, "\x1bO" + letter)) {
-      push_sequence_key(keys, "\x1b[" + letter);
+      push_sequence_key(keys, kEsc, '[', final);
+    } else if (first == 1 && !push_sequence_key(keys, kEsc, 'O', final)) {
+      push_sequence_key(keys, kEsc, '[', final);
     }
   }
   return consumed(i + 1);
@@ -131,7 +141,7 @@ Step ss3(std::string_view s, KeyQueue& keys) {
   if (final < 0x40 || final > 0x7E) return consumed(i);
   if (i + 1 > KeyDecoder::kMaxSequenceLength || !modifiers_only) return consumed(i + 1);
   // Named keys (keypad Enter among them), else the keypad's characters.
-  if (!push_sequence_key(keys, std::string("\x1bO") + final) && final >= 'j' && final <= 'y') {
+  if (!push_sequence_key(keys, kEsc, 'O', final) && final >= 'j' && final <= 'y') {
     // The keypad in application mode: * + , - . / and the digits.
     static constexpr std::string_view kKeypad = "*+,-./0123456789";
     keys.push_back(static_cast<std::uint8_t>(kKeypad[static_cast<std::size_t>(final - 'j')]));
