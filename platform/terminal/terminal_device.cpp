@@ -793,8 +793,9 @@ void TerminalDevice::place_message(const Screen& screen, std::string_view messag
   }
   // Only the bottom row free, or none: the message goes into the picture,
   // where the program's next output would go (the console's cursor row, else
-  // the nearest row above it) on cells that show nothing, in as many rows
-  // of the same columns as it needs; the shell's prompt takes the free row.
+  // the nearest row above it) on a stretch of cells that show nothing, in as
+  // many rows as it needs where the rows below hold the same stretch; the
+  // shell's prompt takes the free row.
   if (free_rows == 1 && length > 0) {
     const int prompt_row = last_drawn + 1;
     const int cursor_row = console_ ? console_->cursor_row() : last_drawn;
@@ -804,12 +805,17 @@ void TerminalDevice::place_message(const Screen& screen, std::string_view messag
           ++column;
           continue;
         }
-        int width = 0;
-        while (column + width <= kColumns && blank(row, column + width)) ++width;
+        auto run_width = [&](int at_row) {
+          int width = 0;
+          while (column + width <= kColumns && blank(at_row, column + width)) ++width;
+          return width;
+        };
+        const int width = run_width(row);
+        // The rows below hold the same stretch, no wider and no narrower.
         const int rows_needed = (length + width - 1) / width;
         bool fits = row + rows_needed - 1 <= last_drawn;
         for (int next = row + 1; fits && next < row + rows_needed; ++next) {
-          fits = blank_cells(next, column, width);
+          fits = (column == 1 || !blank(next, column - 1)) && run_width(next) == width;
         }
         if (fits) {
           g_terminal.cursor_row = row;
