@@ -79,7 +79,7 @@ class TerminalDevice : public Device {
   // Before a failed start stops the program with `message`: places it where
   // the picture stays as it is, below it where there are free rows, else on
   // cells of the picture that show nothing, and the terminal's cursor after
-  // it where the shell's prompt scrolls nothing (see placed_message).
+  // it where the shell's prompt scrolls nothing (see show_placed_message).
   void place_message(const Screen& screen, std::string_view message);
   // At the end: reads and drops what is still being typed, until no input
   // has come for kSwallowQuietUs (kMostSwallowUs at most). Those keys were
