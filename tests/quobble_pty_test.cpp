@@ -62,30 +62,100 @@ TEST(QuobbleBoot, EscThroughTheCountThenVerAndExit) {
   }
 }
 
-// quobble alone in a folder, without the gag program beside it: typing
-// QUOBBLE stops it with a message on one line below the picture, which the
-// message neither covers nor scrolls.
+// quobble alone in a folder, without the gag program beside it, at its
+// prompt after a short boot.
+struct QuobbleAlone {
+  // `folder`: a folder of that name inside the scratch folder holds it.
+  explicit QuobbleAlone(int rows, const std::string& folder = "")
+      : term(copied(folder), [rows] {
+          PtyTerminal::Options options;
+          options.rows = rows;
+          options.env = {{"SDL_AUDIODRIVER", "dummy"}};
+          return options;
+        }()) {}
+  std::string copied(const std::string& folder) {
+    directory = folder.empty() ? alone.path() : alone.path() + "/" + folder;
+    std::filesystem::create_directories(directory);
+    std::filesystem::copy_file(program_path("quobble"), directory + "/quobble");
+    return directory + "/quobble";
+  }
+  void boot_to_prompt() {
+    ASSERT_TRUE(term.wait_for_row(11, "Press <ESC> to bypass MEMORY test", 60s)) << term.describe();
+    term.send(keys::kEsc);
+    ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) {
+      return t.row_text(23).find("C:\\>█") != std::string::npos;
+    })) << term.describe();
+  }
+  std::string message() const {
+    return "quobble: Das Programm auftakt fehlt: " + directory + "/auftakt";
+  }
+
+  ScratchDirectory alone{"qb"};
+  std::string directory;
+  PtyTerminal term;
+};
+
+// Typing QUOBBLE stops it with a message on one line below the picture,
+// which the message neither covers nor scrolls.
 TEST(QuobbleBoot, MissingGagProgramStopsWithOneLineBelowThePicture) {
-  ScratchDirectory alone("qb");
-  const std::string program = alone.path() + "/quobble";
-  std::filesystem::copy_file(program_path("quobble"), program);
-  PtyTerminal::Options options;
-  options.rows = 30;  // room below the picture, so nothing need scroll
-  options.env = {{"SDL_AUDIODRIVER", "dummy"}};
-  PtyTerminal term(program, options);
-  ASSERT_TRUE(term.wait_for_row(11, "Press <ESC> to bypass MEMORY test", 60s)) << term.describe();
-  term.send(keys::kEsc);
-  ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) {
-    return t.row_text(23).find("C:\\>█") != std::string::npos;
-  })) << term.describe();
+  QuobbleAlone quobble(30);  // room below the picture, so nothing need scroll
+  PtyTerminal& term = quobble.term;
+  ASSERT_NO_FATAL_FAILURE(quobble.boot_to_prompt());
   term.send("quobble\r");
   EXPECT_EQ(term.wait_exit(), 1) << term.describe();
-  const std::string message = "quobble: Das Programm auftakt fehlt: " + alone.path() + "/auftakt";
+  const std::string message = quobble.message();
   ASSERT_LE(message.size(), 80u);
   EXPECT_EQ(term.row_text(25), message + std::string(80 - message.size(), ' ')) << term.describe();
   EXPECT_EQ(term.row_text(26), std::string(80, ' ')) << term.describe();
   EXPECT_NE(term.row_text(2).find("┤Quobble-DOS├"), std::string::npos) << term.describe();
   EXPECT_EQ(term.cell(24, 1).bg, kBlue) << term.describe();
+}
+
+// The text of the window's columns 7-74 on `row`, without trailing blanks.
+std::string window_text(const PtyTerminal& term, int row) {
+  std::string text;
+  for (int column = 7; column <= 74; ++column) text += term.cell(row, column).text;
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// On a terminal of the screen's own size there is no row to spare below the
+// picture: the message goes into the window as the prompt's next output (a
+// long one over rows of the window that are empty), and the cursor waits on
+// the empty bottom row, where the shell's prompt scrolls nothing.
+TEST(QuobbleBoot, MissingGagProgramOnAFullTerminalKeepsThePicture) {
+  const std::string frame_bottom = "     └" + [] {
+    std::string line;
+    for (int i = 0; i < 68; ++i) line += "─";
+    return line;
+  }() + "┘     ";
+  for (const std::string folder : {"", "ein-recht-langer-ordnername-fuer-zwei-zeilen-im-fenster"}) {
+    SCOPED_TRACE(folder);
+    QuobbleAlone quobble(25, folder);
+    PtyTerminal& term = quobble.term;
+    ASSERT_NO_FATAL_FAILURE(quobble.boot_to_prompt());
+    ASSERT_EQ(term.row_text(24), frame_bottom) << term.describe();
+    term.send("quobble\r");
+    EXPECT_EQ(term.wait_exit(), 1) << term.describe();
+    EXPECT_EQ(term.row_text(24), frame_bottom) << term.describe();
+    EXPECT_NE(term.row_text(2).find("┤Quobble-DOS├"), std::string::npos) << term.describe();
+    EXPECT_NE(term.row_text(22).find("│C:\\>quobble "), std::string::npos) << term.describe();
+    const std::string message = quobble.message();
+    if (message.size() <= 68) {
+      // Right below the command, as its answer.
+      EXPECT_EQ(window_text(term, 23), message) << term.describe();
+    } else {
+      int first = 3;
+      while (first < 23 && !window_text(term, first).starts_with("quobble: ")) ++first;
+      std::string shown;
+      for (int row = first; row < first + static_cast<int>(message.size() + 67) / 68; ++row) {
+        shown += window_text(term, row);
+      }
+      EXPECT_EQ(shown, message) << term.describe();
+    }
+    EXPECT_EQ(term.row_text(25), std::string(80, ' ')) << term.describe();
+    EXPECT_EQ(term.cursor_row(), 25) << term.describe();
+    EXPECT_EQ(term.cursor_column(), 1) << term.describe();
+  }
 }
 
 }  // namespace

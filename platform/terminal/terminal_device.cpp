@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -544,6 +545,7 @@ void TerminalDevice::measure_size() {
   }
   bool was_ok = size_ok_;
   size_ok_ = size.ws_row >= kRows && size.ws_col >= kColumns;
+  terminal_rows_ = size.ws_row;
   renderer_.set_terminal_size(size.ws_row, size.ws_col);
   if (!size_ok_) {
     const std::vector<std::string> lines = small_terminal_lines(size.ws_row, size.ws_col);
@@ -727,8 +729,9 @@ void TerminalDevice::start_program(std::string_view name, const Screen& screen,
   std::string path = directory + "/" + std::string(name);
   bool plain_name = !name.empty() && name.find('/') == std::string_view::npos;
   if (directory.empty() || !plain_name || ::access(path.c_str(), X_OK) != 0) {
-    message_below_picture(screen);
-    throw TerminalExit{1, "Das Programm " + std::string(name) + " fehlt: " + path};
+    const std::string message = "Das Programm " + std::string(name) + " fehlt: " + path;
+    place_message(screen, std::string(program_name()) + ": " + message);
+    throw TerminalExit{1, message};
   }
   read_input(0);
   Handover handover;
@@ -757,38 +760,127 @@ void TerminalDevice::start_program(std::string_view name, const Screen& screen,
   ::sigprocmask(SIG_SETMASK, &previous, nullptr);
   ::unsetenv(kHandoverVariable);
   if (fd >= 0) ::close(fd);
-  message_below_picture(screen);
-  throw TerminalExit{1, "Das Programm " + std::string(name) + " lässt sich nicht starten: " +
-                            std::strerror(error)};
+  const std::string message =
+      "Das Programm " + std::string(name) + " lässt sich nicht starten: " + std::strerror(error);
+  place_message(screen, std::string(program_name()) + ": " + message);
+  throw TerminalExit{1, message};
 }
 
-void TerminalDevice::message_below_picture(const Screen& screen) {
+void TerminalDevice::place_message(const Screen& screen, std::string_view message) {
   // A cell shows nothing when it is black and holds a blank or a character
   // in its own background colour.
-  auto blank = [&screen](const Cell& cell) {
+  auto blank = [&screen](int row, int column) {
+    const Cell& cell = screen.at(row, column);
     const std::uint8_t background = screen.palette[(cell.attr >> 4) & 7];
     const std::uint8_t foreground = screen.palette[cell.attr & 15];
     const bool empty = cell.ch == 0 || cell.ch == ' ' || cell.ch == 255;
     return background == 0 && (empty || foreground == background);
   };
+  auto blank_cells = [&blank](int row, int column, int count) {
+    for (int at = column; at < column + count; ++at) {
+      if (!blank(row, at)) return false;
+    }
+    return true;
+  };
   int last_drawn = 0;
   for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
-      if (!blank(screen.at(row, column))) {
-        last_drawn = row;
-        break;
+    if (!blank_cells(row, 1, kColumns)) last_drawn = row;
+  }
+  int length = 0;  // characters, not bytes
+  for (char c : message) length += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  const int free_rows = std::max(terminal_rows_, kRows) - last_drawn;
+  const int message_rows = std::max(1, (length + kColumns - 1) / kColumns);
+  auto move_to = [](int row, int column) {
+    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  };
+  placed_message_.clear();
+  message_ = message;
+  prompt_row_ = 0;
+
+  // Rows free below the picture for the message and the shell's prompt after
+  // it: one empty row of the screen between the picture and the message
+  // where there is room.
+  if (free_rows > message_rows) {
+    const bool gap = free_rows > message_rows + 1 && last_drawn + 2 <= kRows;
+    g_terminal.cursor_row = last_drawn + (gap ? 2 : 1);
+    g_terminal.cursor_column = 1;
+    placed_message_ = std::string(message) + "\n";
+    return;
+  }
+  // Only the bottom row free, or none: the message goes into the picture,
+  // where the program's next output would go (the console's cursor row, else
+  // the nearest row above it) on a stretch of cells that show nothing, in as
+  // many rows as it needs where the rows below hold the same stretch; the
+  // shell's prompt takes the free row.
+  if (free_rows == 1 && length > 0) {
+    const int prompt_row = last_drawn + 1;
+    const int cursor_row = console_ ? console_->cursor_row() : last_drawn;
+    for (int row = std::min(cursor_row, last_drawn); row >= 1; --row) {
+      for (int column = 1; column <= kColumns;) {
+        if (!blank(row, column)) {
+          ++column;
+          continue;
+        }
+        auto run_width = [&](int at_row) {
+          int width = 0;
+          while (column + width <= kColumns && blank(at_row, column + width)) ++width;
+          return width;
+        };
+        const int width = run_width(row);
+        // The rows below hold the same stretch, no wider and no narrower.
+        const int rows_needed = (length + width - 1) / width;
+        bool fits = row + rows_needed - 1 <= last_drawn;
+        for (int next = row + 1; fits && next < row + rows_needed; ++next) {
+          fits = (column == 1 || !blank(next, column - 1)) && run_width(next) == width;
+        }
+        if (fits) {
+          g_terminal.cursor_row = row;
+          g_terminal.cursor_column = column;
+          // Cut into pieces of `width` characters, each at the same column.
+          std::size_t at = 0;
+          for (int piece = 0; piece < rows_needed; ++piece) {
+            if (piece > 0) placed_message_ += move_to(row + piece, column);
+            for (int taken = 0; taken < width && at < message.size(); ++taken) {
+              do {
+                placed_message_ += message[at++];
+              } while (at < message.size() &&
+                       (static_cast<unsigned char>(message[at]) & 0xC0) == 0x80);
+            }
+          }
+          placed_message_ += move_to(prompt_row, 1);
+          prompt_row_ = prompt_row;
+          return;
+        }
+        column += width;
       }
     }
   }
-  if (last_drawn < kRows) {
-    // One empty row between the picture and the message where there is room.
-    g_terminal.cursor_row = std::min(last_drawn + 2, kRows);
+  // No room anywhere: the message goes below the picture on a new line.
+  if (free_rows > 0) {
+    g_terminal.cursor_row = last_drawn + 1;
     g_terminal.cursor_column = 1;
+    placed_message_ = std::string(message) + "\n";
   } else {
-    // The picture fills the screen: the message goes below it, on a new line.
     g_terminal.cursor_row = kRows;
     g_terminal.cursor_column = kColumns;
+    placed_message_ = "\n" + std::string(message) + "\n";
   }
+}
+
+bool TerminalDevice::show_placed_message() const {
+  if (placed_message_.empty()) return false;
+  if (::isatty(STDERR_FILENO) == 1) {
+    std::fputs(placed_message_.c_str(), stderr);
+  } else {
+    // The message goes elsewhere: the cursor where the shell's prompt would
+    // have come after it.
+    if (prompt_row_ > 0) {
+      std::printf("\x1b[%d;1H", prompt_row_);
+      std::fflush(stdout);
+    }
+    std::fprintf(stderr, "%s\n", message_.c_str());
+  }
+  return true;
 }
 
 bool TerminalDevice::cursor_at_line_start() const { return g_terminal.cursor_column == 1; }
@@ -845,7 +937,8 @@ int run_in_terminal(const std::function<void(Console&)>& program) {
   std::unique_ptr<TerminalDevice> device;
   auto stop = [&](int status, const std::string& message) {
     if (device) device->restore();
-    if (!message.empty()) {
+    // A failed start's message goes where the picture stays; others below.
+    if (!(device && device->show_placed_message()) && !message.empty()) {
       if (device && !device->cursor_at_line_start()) std::fputc('\n', stderr);
       std::fprintf(stderr, "%s: %s\n", program_name(), message.c_str());
     }

@@ -54,6 +54,10 @@ class TerminalDevice : public Device {
   // Whether the terminal's cursor stands at the start of a line, so that a
   // message after the end needs no line break first.
   bool cursor_at_line_start() const;
+  // Once the terminal is restored (its cursor at the message's start): shows
+  // the message placed by a failed start and leaves the cursor where the
+  // shell's prompt scrolls nothing. False when none was placed.
+  bool show_placed_message() const;
 
   // Gives the terminal back as it was (cooked mode, cursor shown, default
   // colours), leaving the last picture as it is with the cursor where the
@@ -72,10 +76,11 @@ class TerminalDevice : public Device {
   // While the terminal is too small the program is held here.
   void hold_while_small();
   void write_out(std::string_view bytes);
-  // Before a failed start stops the program with a message: the terminal's
-  // cursor goes to the start of a free row below what the picture shows, so
-  // the message stands apart from it and scrolls nothing where there is room.
-  void message_below_picture(const Screen& screen);
+  // Before a failed start stops the program with `message`: places it where
+  // the picture stays as it is, below it where there are free rows, else on
+  // cells of the picture that show nothing, and the terminal's cursor after
+  // it where the shell's prompt scrolls nothing (see show_placed_message).
+  void place_message(const Screen& screen, std::string_view message);
   // At the end: reads and drops what is still being typed, until no input
   // has come for kSwallowQuietUs (kMostSwallowUs at most). Those keys were
   // meant for the program; the restore drops what the terminal still holds.
@@ -100,6 +105,13 @@ class TerminalDevice : public Device {
   const Console* console_ = nullptr;
   std::int64_t held_us_ = 0;  // time spent held, taken off the program's clock
   bool size_ok_ = true;
+  int terminal_rows_ = kRows;
+  // A message placed by a failed start: as it is, the bytes that show it
+  // where it was placed, and the row the shell's prompt goes to after it
+  // when that is not the next row (0).
+  std::string message_;
+  std::string placed_message_;
+  int prompt_row_ = 0;
   bool small_message_shown_ = false;
   bool bell_pending_ = false;
   // When the last frame went out; short waits in a row show frames at most

@@ -1,9 +1,10 @@
 #include "terminal_key_decoder.h"
 
-#include <optional>
-#include <utility>
+#include <charconv>
+#include <string_view>
 
 #include "console.h"
+#include "pc_keys.h"
 #include "text.h"
 
 namespace platform {
@@ -11,7 +12,6 @@ namespace platform {
 namespace {
 
 constexpr char kEsc = '\x1b';
-constexpr std::uint8_t kShiftTabScan = 15;
 
 // How the front of the buffer reads: a whole key (or a whole dropped
 // sequence) of `length` bytes, or the start of one that needs more bytes.
@@ -28,74 +28,25 @@ void push_extended(KeyQueue& keys, std::uint8_t scan_code) {
   keys.push_back(scan_code);
 }
 
-std::optional<std::uint8_t> f_key(int number) {
-  if (number < 1 || number > 10) return std::nullopt;
-  return static_cast<std::uint8_t>(scan::f1 + number - 1);
-}
-
-// Keys whose sequence ends in a letter, the same in CSI and SS3 form.
-std::optional<std::uint8_t> letter_key(char final) {
-  switch (final) {
-    case 'A': return scan::up;
-    case 'B': return scan::down;
-    case 'C': return scan::right;
-    case 'D': return scan::left;
-    case 'H': return scan::home;
-    case 'F': return scan::end;
-    case 'P': return f_key(1);
-    case 'Q': return f_key(2);
-    case 'R': return f_key(3);
-    case 'S': return f_key(4);
-    default: return std::nullopt;
+void push_key(KeyQueue& keys, const PcKey& key) {
+  if (key.code != 0) {
+    keys.push_back(key.code);
+  } else {
+    push_extended(keys, key.scan_code);
   }
 }
 
-// VT220 and rxvt keys: CSI number ~.
-std::optional<std::uint8_t> tilde_key(int number) {
-  switch (number) {
-    case 1: case 7: return scan::home;
-    case 2: return scan::insert;
-    case 3: return scan::del;
-    case 4: case 8: return scan::end;
-    case 5: return scan::page_up;
-    case 6: return scan::page_down;
-    case 11: case 12: case 13: case 14: case 15: return f_key(number - 10);
-    case 17: case 18: case 19: case 20: case 21: return f_key(number - 11);
-    default: return std::nullopt;
-  }
+// Pushes the key of an unmodified sequence; false when there is none.
+bool push_sequence_key(KeyQueue& keys, std::string_view sequence) {
+  const PcKey* key = pc_key_by_sequence(sequence);
+  if (key) push_key(keys, *key);
+  return key != nullptr;
 }
 
-// The PC's scan codes of Alt with a key, by the character the key types
-// (US layout; shifted characters count as their key). 0: none.
-constexpr std::uint8_t alt_scan_code(unsigned char c) {
-  constexpr std::string_view kTopRow = "qwertyuiop", kMiddleRow = "asdfghjkl",
-                             kBottomRow = "zxcvbnm", kDigits = "1234567890",
-                             kShiftedDigits = "!@#$%^&*()";
-  if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-  for (auto [row, first] : {std::pair{kTopRow, 16}, std::pair{kMiddleRow, 30},
-                            std::pair{kBottomRow, 44}, std::pair{kDigits, 120},
-                            std::pair{kShiftedDigits, 120}}) {
-    if (std::size_t at = row.find(static_cast<char>(c)); at != std::string_view::npos) {
-      return static_cast<std::uint8_t>(first + static_cast<int>(at));
-    }
-  }
-  switch (c) {
-    case '-': case '_': return 130;
-    case '=': case '+': return 131;
-    case '[': case '{': return 26;
-    case ']': case '}': return 27;
-    case ';': case ':': return 39;
-    case '\'': case '"': return 40;
-    case '`': case '~': return 41;
-    case '\\': case '|': return 43;
-    case ',': case '<': return 51;
-    case '.': case '>': return 52;
-    case '/': case '?': return 53;
-    case 0x7F: case 0x08: return 14;  // Backspace
-    case '\r': case '\n': return 28;  // Enter
-    case '\t': return 165;
-    default: return 0;
-  }
+// The same for a sequence of three bytes.
+bool push_sequence_key(KeyQueue& keys, char first, char second, char third) {
+  const char sequence[] = {first, second, third};
+  return push_sequence_key(keys, std::string_view(sequence, 3));
 }
 
 // Esc followed by one of these starts a string (OSC, DCS, APC, PM, SOS) once
@@ -107,8 +58,8 @@ constexpr bool string_introducer(char c) {
 // Esc and the byte after it, read as Alt with the key of that byte.
 Step alt_key(std::string_view s, KeyQueue& keys) {
   auto c = static_cast<unsigned char>(s[1]);
-  if (std::uint8_t scan_code = alt_scan_code(c)) {
-    push_extended(keys, scan_code);
+  if (const PcAltKey* key = pc_alt_key_by_character(s[1])) {
+    push_extended(keys, key->scan_code);
     return consumed(2);
   }
   // Alt with a key the PC gives no Alt code for types the key itself;
@@ -124,8 +75,9 @@ Step csi(std::string_view s, KeyQueue& keys) {
   if (s[2] == '[') {
     // The Linux console's F1-F5: CSI [ A .. CSI [ E.
     if (s.size() < 4) return incomplete();
-    if (s[3] >= 'A' && s[3] <= 'E') push_extended(keys, *f_key(s[3] - 'A' + 1));
-    return consumed(s[3] >= 0x40 && s[3] <= 0x7E ? 4 : 3);
+    if (s[3] < 0x40 || s[3] > 0x7E) return consumed(3);
+    push_sequence_key(keys, s.substr(0, 4));
+    return consumed(4);
   }
   std::size_t i = 2;
   bool private_marker = s[2] >= '<' && s[2] <= '?';
@@ -158,17 +110,21 @@ Step csi(std::string_view s, KeyQueue& keys) {
   // Overlong sequences are dropped whole, as they are when split over reads.
   if (i + 1 > KeyDecoder::kMaxSequenceLength) return consumed(i + 1);
   if (!private_marker && !intermediate) {
-    std::optional<std::uint8_t> key;
-    if (final == 'P' && first < 0) {
-      key = scan::del;  // st's Delete outside keypad mode; F1 is SS3 P or CSI 1;m P
-    } else if (final == '~') {
-      key = tilde_key(first);
-    } else if (final == 'Z') {
-      key = kShiftTabScan;
-    } else if (first <= 1) {
-      key = letter_key(final);
+    // Read as the unmodified sequence: the parameters after the first are
+    // modifiers. CSI number ~ keys by the number; a letter key with
+    // modifiers comes as CSI 1;m letter, the letter's SS3 form first
+    // (CSI 1;5P is Ctrl+F1, CSI P alone st's Delete).
+    if (final == '~' && first >= 0) {
+      // The number has at most four digits: it stops growing past 1000.
+      char sequence[8] = {kEsc, '['};
+      char* end = std::to_chars(sequence + 2, sequence + 7, first).ptr;
+      *end++ = '~';
+      push_sequence_key(keys, std::string_view(sequence, static_cast<std::size_t>(end - sequence)));
+    } else if (first < 0) {
+      push_sequence_key(keys, kEsc, '[', final);
+    } else if (first == 1 && !push_sequence_key(keys, kEsc, 'O', final)) {
+      push_sequence_key(keys, kEsc, '[', final);
     }
-    if (key) push_extended(keys, *key);
   }
   return consumed(i + 1);
 }
@@ -184,11 +140,8 @@ Step ss3(std::string_view s, KeyQueue& keys) {
   char final = s[i];
   if (final < 0x40 || final > 0x7E) return consumed(i);
   if (i + 1 > KeyDecoder::kMaxSequenceLength || !modifiers_only) return consumed(i + 1);
-  if (auto key = letter_key(final)) {
-    push_extended(keys, *key);
-  } else if (final == 'M') {
-    keys.push_back(key::enter);  // keypad Enter
-  } else if (final >= 'j' && final <= 'y') {
+  // Named keys (keypad Enter among them), else the keypad's characters.
+  if (!push_sequence_key(keys, kEsc, 'O', final) && final >= 'j' && final <= 'y') {
     // The keypad in application mode: * + , - . / and the digits.
     static constexpr std::string_view kKeypad = "*+,-./0123456789";
     keys.push_back(static_cast<std::uint8_t>(kKeypad[static_cast<std::size_t>(final - 'j')]));
@@ -340,13 +293,10 @@ void KeyDecoder::decode(KeyQueue& keys, bool final) {
     } else if (c >= 0x80) {
       step = utf8_character(s, keys);
     } else {
-      if (c == '\r' || c == '\n') {
+      if (c == '\n' && after_cr_) {
         // CR LF (a pasted Windows line end) is one Enter.
-        if (!(c == '\n' && after_cr_)) keys.push_back(key::enter);
-      } else if (c == 0x7F || c == 0x08) {
-        keys.push_back(key::backspace);
-      } else if (c == '\t') {
-        keys.push_back(key::tab);
+      } else if ((c < 0x20 || c == 0x7F) && push_sequence_key(keys, s.substr(0, 1))) {
+        // Enter, Backspace, Tab: named keys
       } else if (c != 0) {
         keys.push_back(c);  // printable ASCII, and Ctrl+letter as on a PC
       }

@@ -3,8 +3,9 @@
 // Printable UTF-8 becomes its code page 437 code (characters code page 437
 // lacks, and the glyphs it shows for control codes, are dropped), Enter (CR
 // or LF) 13, Backspace (8 or 127) 8, and the cursor and editing keys and
-// F1-F10, in their xterm and VT220 forms (CSI and SS3, with or without
-// modifiers), a 0 byte followed by the PC scan code.
+// F1-F12, in their xterm, VT220, rxvt and Linux console forms (CSI and SS3,
+// with or without modifiers), a 0 byte followed by the PC scan code: the
+// named keys as the table of PC keys (pc_keys.h) lists them.
 // Alt+key (Esc and the key within the timeout) is an extended key with the
 // PC's Alt scan code, which the editors ignore.
 // Unknown sequences, terminal replies (control sequences of any length, and

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "console.h"
+#include "pc_keys.h"
 #include "text.h"
 
 namespace platform {
@@ -86,7 +88,7 @@ TEST(KeyDecoder, DecodesKeysOfXtermAndVt220) {
       {"\x1b[P", ext(scan::del)},  // st's Delete outside keypad mode
       {"\x1b[1;5P", ext(59)},     // Ctrl+F1
       // Dropped: unknown keys, replies, mouse reports, pastes' brackets.
-      {"\x1b[24~", ""},
+      {"\x1b[25~", ""},  // F13, which the PC has not
       {"\x1b[99~", ""},
       {"\x1b[5;10R", ""},
       {"\x1b[?1;2c", ""},
@@ -110,6 +112,73 @@ TEST(KeyDecoder, DecodesKeysOfXtermAndVt220) {
   for (const Case& c : cases) {
     EXPECT_EQ(decode_all(c.bytes), c.keys) << "bytes: " << testing::PrintToString(c.bytes);
   }
+}
+
+// The same key with Ctrl as xterm sends it, where the modifier is a
+// parameter: CSI 3;5~ for CSI 3~, CSI 1;5P for SS3 P.
+std::vector<std::string> with_ctrl(std::string_view sequence) {
+  if (sequence.size() > 2 && sequence.starts_with("\x1b[") && sequence.back() == '~') {
+    return {std::string(sequence.substr(0, sequence.size() - 1)) + ";5~"};
+  }
+  if (sequence.size() == 3 && sequence.starts_with("\x1bO")) {
+    return {"\x1b[1;5" + std::string(1, sequence.back())};
+  }
+  return {};
+}
+
+// Every named key reaches the program alike from a terminal and from the
+// browser: each sequence of the table (as it is and with Ctrl) decodes to
+// the table's key, and so does the key's browser name; no sequence and no
+// browser name stands for two keys, and no key lacks a terminal's form.
+TEST(KeyDecoder, EveryPcKeyDecodesAlikeFromTerminalAndBrowser) {
+  std::set<std::string> sequences;
+  std::set<std::pair<std::string_view, bool>> browser_keys;
+  for (const PcKey& key : pc_keys()) {
+    SCOPED_TRACE(std::string(key.shift ? "Shift+" : "") + std::string(key.browser_key));
+    const std::string expected = key.key_text();
+    EXPECT_TRUE(browser_keys.insert({key.browser_key, key.shift}).second) << "listed twice";
+    const PcKey* from_browser = pc_key_by_browser_key(key.browser_key, key.shift);
+    ASSERT_NE(from_browser, nullptr);
+    EXPECT_EQ(from_browser->key_text(), expected);
+    int forms = 0;
+    for (std::string_view sequence : key.sequences) {
+      if (sequence.empty()) continue;
+      ++forms;
+      EXPECT_TRUE(sequences.insert(std::string(sequence)).second)
+          << testing::PrintToString(std::string(sequence)) << " stands for two keys";
+      EXPECT_EQ(decode_all(sequence), expected) << testing::PrintToString(std::string(sequence));
+      for (const std::string& modified : with_ctrl(sequence)) {
+        EXPECT_EQ(decode_all(modified), expected) << testing::PrintToString(modified);
+      }
+    }
+    EXPECT_GT(forms, 0) << "no terminal's form";
+  }
+  // F11 and F12 in particular, which browsers and terminals both send.
+  EXPECT_EQ(decode_all("\x1b[23~"), ext(133));
+  EXPECT_EQ(decode_all("\x1b[24;2~"), ext(134));
+  EXPECT_EQ(pc_key_by_browser_key("F12", false)->key_text(), ext(134));
+  // Shift changes only Tab; Shift+Up is Up, as from a terminal.
+  EXPECT_EQ(pc_key_by_browser_key("ArrowUp", true)->key_text(), ext(scan::up));
+  EXPECT_EQ(pc_key_by_browser_key("Tab", true)->key_text(), ext(15));
+  EXPECT_EQ(pc_key_by_browser_key("Tab", false)->key_text(), "\t");
+  EXPECT_EQ(pc_key_by_browser_key("Unidentified", false), nullptr);
+}
+
+// Alt with a key gives the same PC Alt code from a terminal (Esc and the
+// character, shifted or not) as from the browser (the key's place).
+TEST(KeyDecoder, EveryAltKeyDecodesAlikeFromTerminalAndBrowser) {
+  std::set<char> characters;
+  for (const PcAltKey& key : pc_alt_keys()) {
+    SCOPED_TRACE(std::string(key.browser_code));
+    const PcAltKey* from_browser = pc_alt_key_by_browser_code(key.browser_code);
+    ASSERT_NE(from_browser, nullptr);
+    EXPECT_EQ(from_browser->scan_code, key.scan_code);
+    for (char c : key.characters) {
+      EXPECT_TRUE(characters.insert(c).second) << testing::PrintToString(c) << " on two keys";
+      EXPECT_EQ(decode_all(std::string("\x1b") + c), ext(key.scan_code)) << testing::PrintToString(c);
+    }
+  }
+  EXPECT_EQ(pc_alt_key_by_browser_code("IntlBackslash"), nullptr);
 }
 
 // Alt+key arrives as Esc and the key at once: the PC's extended Alt keys,

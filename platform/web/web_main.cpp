@@ -4,12 +4,15 @@
 
 #include <emscripten.h>
 
+#include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "auftakt.h"
 #include "console.h"
 #include "page_bridge.h"
+#include "pc_keys.h"
 #include "plauder.h"
 #include "quobble.h"
 #include "text.h"
@@ -27,8 +30,8 @@ void run_program(const std::string& name, platform::Console& console) {
 
 }  // namespace
 
-// For the page: the screen the canvas shows (read by the browser tests' hook)
-// and the code page 437 table.
+// For the page: the screen the canvas shows (read by the browser tests' hook),
+// the code page 437 table and the table of PC keys.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* quobble_shown_cells() {
   return g_device ? &g_device->shown().cells[0].ch : nullptr;
@@ -45,6 +48,30 @@ EMSCRIPTEN_KEEPALIVE int quobble_glyph(int code) {
 EMSCRIPTEN_KEEPALIVE int quobble_key_code(int ch) {
   const auto code = platform::unicode_to_cp437(static_cast<char32_t>(ch));
   return code && *code >= 32 && *code != 127 ? *code : -1;
+}
+// Where the page writes a browser's name of a key (KeyboardEvent.key or
+// .code, ASCII, NUL-terminated) for quobble_named_key and quobble_alt_key.
+EMSCRIPTEN_KEEPALIVE char* quobble_key_name() {
+  static char name[32];
+  return name;
+}
+// The named key (Enter, a cursor key, an F key ...) of the KeyboardEvent.key
+// in quobble_key_name, with Shift held or not: its code, or 256 + its scan
+// code for an extended key; -1 when the name is no such key.
+EMSCRIPTEN_KEEPALIVE int quobble_named_key(int shift) {
+  const char* name = quobble_key_name();
+  const platform::PcKey* key = platform::pc_key_by_browser_key(
+      std::string_view(name, ::strnlen(name, 32)), shift != 0);
+  if (!key) return -1;
+  return key->code != 0 ? key->code : 256 + key->scan_code;
+}
+// The scan code of Alt with the key at the KeyboardEvent.code in
+// quobble_key_name; -1 when the PC has none.
+EMSCRIPTEN_KEEPALIVE int quobble_alt_key() {
+  const char* name = quobble_key_name();
+  const platform::PcAltKey* key =
+      platform::pc_alt_key_by_browser_code(std::string_view(name, ::strnlen(name, 32)));
+  return key ? key->scan_code : -1;
 }
 }
 

@@ -229,6 +229,26 @@ try {
     await rowShows(page, 23, 'C:\\>█');
   });
 
+  await check('named keys and Alt keys come from the table of PC keys, as from a terminal', async () => {
+    const cases = [
+      [{ key: 'F11', code: 'F11' }, [0, 133]], [{ key: 'F12', code: 'F12' }, [0, 134]],
+      [{ key: 'F1', code: 'F1' }, [0, 59]], [{ key: 'ArrowLeft', code: 'ArrowLeft' }, [0, 75]],
+      [{ key: 'Delete', code: 'Delete' }, [0, 83]], [{ key: 'Enter', code: 'Enter' }, [13]],
+      [{ key: 'Tab', code: 'Tab' }, [9]], [{ key: 'Tab', code: 'Tab', shiftKey: true }, [0, 15]],
+      [{ key: 'ArrowUp', code: 'ArrowUp', shiftKey: true }, [0, 72]],
+      [{ key: 'CapsLock', code: 'CapsLock' }, null], [{ key: 'ä', code: 'Quote' }, [132]],
+      // Alt by the key's place, whatever the layout types there.
+      [{ key: 'q', code: 'KeyQ', altKey: true }, [0, 16]],
+      [{ key: 'ö', code: 'Semicolon', altKey: true }, [0, 39]],
+      [{ key: 'F1', code: 'F1', altKey: true }, [0, 59]],  // CSI 1;3P from a terminal
+    ];
+    for (const [init, expected] of cases) {
+      const bytes = await page.evaluate((i) => window.quobbleTest.keyBytes(i), init);
+      expect(JSON.stringify(bytes) === JSON.stringify(expected),
+             `${JSON.stringify(init)}: ${JSON.stringify(bytes)}, expected ${JSON.stringify(expected)}`);
+    }
+  });
+
   // Esc may not start it: browsers need not take Esc for a gesture.
   await check('dir answers at the prompt; the sound has started by then', async () => {
     await typeText(page, 'dir\r');

@@ -53,34 +53,39 @@
   // Whole keys as the PC's keyboard buffer holds them: one code page 437
   // byte, or 0 and a scan code.
   const keys = [];
-  const kScan = {
-    ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, Home: 71, End: 79,
-    PageUp: 73, PageDown: 81, Insert: 82, Delete: 83,
-    F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
-    F11: 133, F12: 134,
-  };
-  const kPlain = { Enter: 13, Backspace: 8, Escape: 27, Tab: 9 };
+  // The names of keys a browser gives, handed to the module's table of PC
+  // keys (the one the terminal's key decoder reads): false for a name the
+  // table cannot hold.
+  function toModule(name) {
+    if (!moduleReady || !/^[A-Za-z0-9]{2,31}$/.test(name)) return false;
+    const at = Module._quobble_key_name();
+    for (let i = 0; i < name.length; ++i) Module.HEAPU8[at + i] = name.charCodeAt(i);
+    Module.HEAPU8[at + name.length] = 0;
+    return true;
+  }
+  // Named keys (Enter, the cursor keys, the F keys ...): one code, or 0 and
+  // a scan code.
+  function namedKey(event) {
+    if (!toModule(event.key)) return null;
+    const code = Module._quobble_named_key(event.shiftKey ? 1 : 0);
+    return code < 0 ? null : code < 256 ? [code] : [0, code - 256];
+  }
   // Alt with a key gives the PC's scan code of the key's place on the
   // keyboard, which KeyboardEvent.code names.
-  const kAltScan = (function () {
-    const table = { Minus: 130, Equal: 131, BracketLeft: 26, BracketRight: 27, Semicolon: 39,
-                    Quote: 40, Backquote: 41, Backslash: 43, Comma: 51, Period: 52, Slash: 53,
-                    Backspace: 14, Enter: 28, Tab: 165 };
-    [['QWERTYUIOP', 16], ['ASDFGHJKL', 30], ['ZXCVBNM', 44]].forEach(function ([row, first]) {
-      for (let i = 0; i < row.length; ++i) table['Key' + row[i]] = first + i;
-    });
-    for (let i = 0; i < 10; ++i) table['Digit' + '1234567890'[i]] = 120 + i;
-    return table;
-  })();
+  function altScan(code) {
+    const scan = toModule(code) ? Module._quobble_alt_key() : -1;
+    return scan < 0 ? undefined : scan;
+  }
   function keyBytes(event) {
     if (event.isComposing || event.ctrlKey || event.metaKey) return null;
     if (event.altKey && !event.getModifierState('AltGraph')) {
-      const scan = kAltScan[event.code];
-      return scan ? [0, scan] : null;
+      // Without an Alt code (a cursor key, an F key, a key the PC lacks) the
+      // key itself, as from a terminal.
+      const scan = altScan(event.code);
+      if (scan) return [0, scan];
     }
-    if (event.key === 'Tab' && event.shiftKey) return [0, 15];
-    if (event.key in kPlain) return [kPlain[event.key]];
-    if (event.key in kScan) return [0, kScan[event.key]];
+    const named = namedKey(event);
+    if (named) return named;
     // A printable character: its code page 437 code, if it has one.
     const chars = Array.from(event.key);
     if (chars.length !== 1 || !moduleReady) return null;
@@ -249,6 +254,8 @@
     // The next random draws of the named program (when it runs): the
     // platform's scripted draws, as the tests on the virtual face use them.
     scriptRandom: function (program, draws) { scriptedDraws[program] = draws.slice(); },
+    // The bytes the page queues for a keydown event of the given properties.
+    keyBytes: function (init) { return keyBytes(new KeyboardEvent('keydown', init)); },
     audio: function () {
       return { state: audio.context ? audio.context.state : 'none', running: audio.running,
                sent: audio.sent, played: audio.played, sentTotal: audio.sentTotal, backlog: Math.max(0, audio.sent - audio.played) };
