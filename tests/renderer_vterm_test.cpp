@@ -177,8 +177,8 @@ TEST_P(RendererIntoAnEmulator, EveryFrameShowsExactlyTheScreen) {
 }
 
 constexpr platform::TerminalFeatures kErasesInColour{.background_colour_erase = true};
-constexpr platform::TerminalFeatures kAlsoRepeats{.background_colour_erase = true, .repeat = true};
-constexpr platform::TerminalFeatures kOnlyRepeats{.repeat = true};
+constexpr platform::TerminalFeatures kAlsoRepeats{.background_colour_erase = true, .repeat = platform::Repeats::any};
+constexpr platform::TerminalFeatures kOnlyRepeats{.repeat = platform::Repeats::any};
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, RendererIntoAnEmulator,

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,13 +19,52 @@ namespace platform {
 // Looks up one environment variable; null when it is not set.
 using EnvironmentLookup = std::function<const char*(std::string_view name)>;
 
-// The colour depth to draw with: 24-bit wherever the terminal supports it, as
-// COLORTERM, TERM or the variables the common terminals set say; otherwise
-// 256 or 16 colours as TERM says.
+// The colours a known terminal shows: exactly 24-bit ones, as many as TERM
+// says (256 where it names 256 colours, else 16), or its own 16.
+enum class ColourDepth : std::uint8_t { direct, from_term, sixteen };
+
+// What a terminal is known to do, how it is recognised, and where that was
+// seen. The rows stand in the order they are tried; the last is the safe row
+// for a terminal that none names.
+struct KnownTerminal {
+  std::string_view name = {};
+  // TERM values, blank-separated; a trailing * stands for any rest.
+  std::string_view terms = {};
+  // Variables that it sets in the shells it starts, blank-separated: NAME
+  // (set and not empty), NAME=value, or NAME>=number.
+  std::string_view variables = {};
+  // Recognised only by TERM and a variable together (many terminals call
+  // themselves xterm); otherwise by either.
+  bool term_and_variable = false;
+  // How its version answer (CSI > q) begins: "tmux 3.3a", "XTerm(379)" ...
+  // (empty: it gives none).
+  std::string_view answer = {};
+  // The version in its answer from which its colours are 24-bit (0: any).
+  int answer_direct_from = 0;
+  ColourDepth colours = ColourDepth::from_term;
+  TerminalFeatures features = {};
+  // Where that was seen: a terminfo capability, or tried, with the version.
+  std::string_view evidence = {};
+};
+
+// The known terminals, the safe row last.
+std::span<const KnownTerminal> known_terminals();
+
+// The row of the terminal the environment names (TERM and the variables the
+// terminals set); the safe row when none does.
+const KnownTerminal& identify_terminal(const EnvironmentLookup& env);
+
+// The row of the terminal that gave `version_text` as its version answer;
+// null for one not known.
+const KnownTerminal* terminal_answering(std::string_view version_text);
+
+// The colour depth to draw with: 24-bit where COLORTERM, a *-direct TERM or
+// the terminal's row says so (never on the Linux console, which shows its own
+// 16 exactly); otherwise 256 or 16 colours as TERM says.
 ColourMode detect_colour_mode(const EnvironmentLookup& env);
 
-// What the terminal does beyond colours, as TERM and the variables the
-// common terminals set say; nothing a terminal is not known to do.
+// What the terminal the environment names does beyond colours: its row's
+// features.
 TerminalFeatures detect_terminal_features(const EnvironmentLookup& env);
 
 // Whether TERM names a terminal that cannot position the cursor or show
