@@ -40,9 +40,11 @@ constexpr KnownTerminal kKnownTerminals[] = {
     // Inside GNU screen the variables of the terminal outside do not count.
     {.name = "GNU screen",
      .terms = "screen screen-* screen.*",
+     .colours = ColourDepth::term_only,
      .features = {.scroll_up_down = true},
      .evidence = "tried, screen 4.09.00: CSI n b repeats nothing, CSI n S scrolls, erases fill "
-                 "with its default background; terminfo screen: indn, rin, no bce, no rep"},
+                 "with its default background, 38;2 colours are dropped (COLORTERM=truecolor "
+                 "stays from the terminal outside); terminfo screen: indn, rin, no bce, no rep"},
     {.name = "kitty",
      .terms = "xterm-kitty",
      .variables = "KITTY_WINDOW_ID",
@@ -231,8 +233,9 @@ ColourMode detect_colour_mode(const EnvironmentLookup& env) {
   const std::string_view term = set(env("TERM")) ? env("TERM") : "";
   const std::string_view colour_term = set(env("COLORTERM")) ? env("COLORTERM") : "";
   // Terminal types named *-direct describe terminals with direct colour.
-  if (colour_term == "truecolor" || colour_term == "24bit" || term.ends_with("-direct") ||
-      row.colours == ColourDepth::direct) {
+  const bool colour_term_24_bit =
+      row.colours != ColourDepth::term_only && (colour_term == "truecolor" || colour_term == "24bit");
+  if (colour_term_24_bit || term.ends_with("-direct") || row.colours == ColourDepth::direct) {
     return ColourMode::true_colour;
   }
   if (term.find("256color") != std::string_view::npos) return ColourMode::palette_256;

@@ -19,9 +19,11 @@ namespace platform {
 // Looks up one environment variable; null when it is not set.
 using EnvironmentLookup = std::function<const char*(std::string_view name)>;
 
-// The colours a known terminal shows: exactly 24-bit ones, as many as TERM
-// says (256 where it names 256 colours, else 16), or its own 16.
-enum class ColourDepth : std::uint8_t { direct, from_term, sixteen };
+// The colours a known terminal shows: exactly 24-bit ones; as many as TERM
+// says (256 where it names 256 colours, else 16) unless COLORTERM says 24-bit;
+// as many as TERM says, whatever COLORTERM (left by the terminal outside)
+// says; or its own 16.
+enum class ColourDepth : std::uint8_t { direct, from_term, term_only, sixteen };
 
 // What a terminal is known to do, how it is recognised, and where that was
 // seen. The rows stand in the order they are tried; the last is the safe row

@@ -40,6 +40,8 @@ TEST(TerminalCapabilities, ColourModeFromTheEnvironment) {
       // GNU screen: the outer terminal's variables do not count.
       {{{"TERM", "screen-256color"}, {"XTERM_VERSION", "XTerm(379)"}}, palette_256},
       {{{"TERM", "screen"}}, palette_16},
+      // GNU screen 4 drops 24-bit colours; COLORTERM came from outside.
+      {{{"TERM", "screen-256color"}, {"COLORTERM", "truecolor"}}, palette_256},
       {{{"TERM", "linux"}, {"XTERM_VERSION", "XTerm(379)"}}, palette_16},
       {{{"TERM", "rxvt-unicode-256color"}}, palette_256},
       {{{"TERM", "xterm"}, {"XTERM_VERSION", ""}}, palette_16},
