@@ -450,25 +450,36 @@ TEST(RendererOnTheLinuxConsole, EveryFrameShowsTheScreenAsTheConsoleReadsIt) {
   EXPECT_GT(console.sequences('r'), 0);
 }
 
+PtyTerminal::Options on_the_console(int speed_up) {
+  PtyTerminal::Options options;
+  options.term = "linux";
+  options.env = {{"SDL_AUDIODRIVER", "dummy"}};
+  if (speed_up > 1) {
+    options.env.insert(options.env.end(), {{"LD_PRELOAD", QUOBBLE_LIBFAKETIME},
+                                           {"FAKETIME", "+0 x" + std::to_string(speed_up)}});
+  }
+  return options;
+}
+
+// "" when the program's output read as the console reads it shows the same
+// text as the emulator shows and holds nothing the console misreads.
+std::string same_on_the_console(const PtyTerminal& term) {
+  LinuxConsoleModel console;
+  console.feed(term.output());
+  for (int row = 1; row <= kRows; ++row) {
+    if (console.row_text(row) != term.row_text(row)) {
+      return "row " + std::to_string(row) + " on the console: " + console.row_text(row);
+    }
+  }
+  return console_misreads(console);
+}
+
 // The real boot and a few commands with TERM=linux: nothing the console
 // would misread, and the console shows what an xterm-like emulator shows,
 // letter for letter (the scrolled driver messages and prompt lines too).
 TEST(RendererOnTheLinuxConsole, TheBootAndCommandsShowAsOnAnyOtherTerminal) {
-  PtyTerminal::Options options;
-  options.term = "linux";
-  options.env = {{"LD_PRELOAD", QUOBBLE_LIBFAKETIME}, {"FAKETIME", "+0 x8"},
-                 {"SDL_AUDIODRIVER", "dummy"}};
-  PtyTerminal term(program_path("quobble"), options);
-  const auto same_on_the_console = [&term]() -> std::string {
-    LinuxConsoleModel console;
-    console.feed(term.output());
-    for (int row = 1; row <= kRows; ++row) {
-      if (console.row_text(row) != term.row_text(row)) {
-        return "row " + std::to_string(row) + " on the console: " + console.row_text(row);
-      }
-    }
-    return console_misreads(console);
-  };
+  PtyTerminal term(program_path("quobble"), on_the_console(8));
+  const auto same_on_the_console = [&term] { return tests::same_on_the_console(term); };
   ASSERT_TRUE(term.wait_for_row(23, "C:\\>█", 120s)) << term.describe();
   EXPECT_EQ(same_on_the_console(), "") << term.describe();
   // Each echo and its three answer lines scroll the area up by four rows.
@@ -486,6 +497,29 @@ TEST(RendererOnTheLinuxConsole, TheBootAndCommandsShowAsOnAnyOtherTerminal) {
   const std::string& output = term.output();
   EXPECT_LT(output.find(platform::kLinuxConsolePalette), output.find("\x1b[?2026h"));
   EXPECT_GT(output.rfind(platform::kLinuxConsolePaletteReset), output.rfind("\x1b[?2026l"));
+}
+
+// The other two programs with TERM=linux: a gag box over the drifting stars,
+// and the chat's title up to the name prompt.
+TEST(RendererOnTheLinuxConsole, TheGagAndTheChatShowAsOnAnyOtherTerminal) {
+  {
+    PtyTerminal term(program_path("auftakt"), on_the_console(1));
+    ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) {
+      return t.row_text(9).find("▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄") != std::string::npos;
+    })) << term.describe();
+    // The stars drift on: compare once the output has paused.
+    ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) { return same_on_the_console(t).empty(); }))
+        << same_on_the_console(term) << "\n" << term.describe();
+  }
+  PtyTerminal term(program_path("plauder"), on_the_console(1));
+  bool name_prompt = false;
+  for (int i = 0; i < 120 && !name_prompt; ++i) {
+    term.send(" ");
+    name_prompt = term.wait_for_text("Dein Name >", 1s);
+  }
+  ASSERT_TRUE(name_prompt) << term.describe();
+  EXPECT_TRUE(term.wait_for([](const PtyTerminal& t) { return same_on_the_console(t).empty(); }))
+      << same_on_the_console(term) << "\n" << term.describe();
 }
 
 // The whole boot of the fake DOS and a command that scrolls its output area,
