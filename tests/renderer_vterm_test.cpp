@@ -562,17 +562,20 @@ TEST(RendererOnALargerTerminal, NothingIsPaintedOutsideThePictureDuringTheBoot) 
 // What the terminal's environment says reaches the renderer of the real
 // program: REP and erases in a colour for xterm itself, no erase at all for
 // kitty (which erases in its default background), and no REP for a terminal
-// of unknown kind that calls itself an xterm.
+// of unknown kind that calls itself an xterm, unless its version answer
+// names it (kitty at the far end of an ssh session).
 TEST(RendererOnALargerTerminal, TheTerminalsFeaturesComeFromItsEnvironment) {
   struct Case {
     std::string term;
     std::vector<std::pair<std::string, std::string>> env;
+    std::string version_answer;
     bool repeats, erases;
   };
   const std::vector<Case> cases = {
-      {"xterm-256color", {{"XTERM_VERSION", "XTerm(379)"}}, true, true},
-      {"xterm-kitty", {}, true, false},
-      {"xterm-256color", {}, false, true},
+      {"xterm-256color", {{"XTERM_VERSION", "XTerm(379)"}}, "", true, true},
+      {"xterm-kitty", {}, "", true, false},
+      {"xterm-256color", {}, "", false, true},
+      {"xterm-256color", {}, "kitty(0.35.2)", true, false},
   };
   // Whether `bytes` hold a control sequence CSI <digits> <final> that
   // `counts` accepts.
@@ -595,6 +598,7 @@ TEST(RendererOnALargerTerminal, TheTerminalsFeaturesComeFromItsEnvironment) {
     PtyTerminal::Options options;
     options.term = c.term;
     options.env = c.env;
+    options.version_answer = c.version_answer;
     options.env.insert(options.env.end(), {{"LD_PRELOAD", QUOBBLE_LIBFAKETIME},
                                            {"FAKETIME", "+0 x8"},
                                            {"SDL_AUDIODRIVER", "dummy"}});

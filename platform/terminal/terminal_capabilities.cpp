@@ -454,6 +454,12 @@ bool renders_24_bit_colour(const TerminalIdentity& identity) {
   return identity.attributes && colour_from_attributes(*identity.attributes);
 }
 
+TerminalFeatures features_for(const TerminalFeatures& from_environment,
+                              const TerminalIdentity& identity) {
+  const KnownTerminal* row = identity.version_text ? terminal_answering(*identity.version_text) : nullptr;
+  return row ? row->features : from_environment;
+}
+
 ColourMode colour_mode_for(ColourMode from_environment, const TerminalIdentity& identity) {
   return renders_24_bit_colour(identity) ? ColourMode::true_colour : from_environment;
 }

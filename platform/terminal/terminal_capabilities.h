@@ -119,6 +119,12 @@ bool renders_24_bit_colour(const TerminalIdentity& identity);
 // answers show it renders that; the answers never lower it.
 ColourMode colour_mode_for(ColourMode from_environment, const TerminalIdentity& identity);
 
+// The features to draw with: those of the terminal whose version answer came
+// back, where it names a known one (it is the terminal that reads the bytes,
+// also at the far end of an ssh session), else the environment's.
+TerminalFeatures features_for(const TerminalFeatures& from_environment,
+                              const TerminalIdentity& identity);
+
 // The Linux console's own palette sequences (ESC ] P n rrggbb, ESC ] R): its
 // 16 colours in ANSI order set to the PC's colours, so that the 16 ANSI
 // colours show the PC's exactly (brown instead of dark yellow), and the reset

@@ -170,6 +170,13 @@ TEST(TerminalCapabilities, EachTerminalHasItsRow) {
   EXPECT_EQ(terminal_answering("tmux 3.3a")->features.repeat, Repeats::ascii);
   EXPECT_EQ(terminal_answering("kitty(0.35.2)")->name, "kitty");
   EXPECT_EQ(terminal_answering("unheard-of 1.0"), nullptr);
+  // Over ssh TERM may name any xterm; the answer names the terminal itself.
+  const TerminalFeatures xterm_like = identify_terminal(lookup_in(cases[7].env)).features;
+  EXPECT_EQ(features_for(xterm_like, TerminalIdentity{"kitty(0.35.2)", {}}),
+            terminal_answering("kitty(0.35.2)")->features);
+  EXPECT_FALSE(features_for(xterm_like, TerminalIdentity{"kitty(0.35.2)", {}}).background_colour_erase);
+  EXPECT_EQ(features_for(xterm_like, TerminalIdentity{"unheard-of 1.0", {}}), xterm_like);
+  EXPECT_EQ(features_for(xterm_like, TerminalIdentity{}), xterm_like);
 }
 
 TEST(TerminalCapabilities, TerminalTypesThatCannotShowTheScreen) {
