@@ -163,7 +163,7 @@ constexpr KnownTerminal kKnownTerminals[] = {
      .evidence = "terminfo rxvt-unicode-256color: bce, indn, rin, no rep; tried, 9.30: 38;2 "
                  "exact"},
     {.name = "xterm-compatible",
-     .terms = "xterm xterm-* rxvt rxvt-* gnome gnome-* putty* mintty*",
+     .terms = "xterm xterm-* rxvt rxvt-* gnome gnome-* vte-* ms-terminal-*",
      .features = kErases,
      .evidence = "terminfo xterm-256color: bce; of a terminal that only takes xterm's name "
                  "nothing more is assumed"},
