@@ -300,7 +300,7 @@ Result run_project(const std::vector<Frame>& frames, bool repeat) {
   PtyScreen pty;
   platform::TerminalFeatures features;
   features.background_colour_erase = true;
-  features.repeat = repeat;
+  features.repeat = repeat ? platform::Repeats::any : platform::Repeats::none;
   platform::TerminalRenderer renderer(platform::ColourMode::palette_256, features);
   renderer.set_terminal_size(kRows, kColumns);
   write_all(pty.slave(), "\x1b[?25l\x1b[?7l");

@@ -25,9 +25,10 @@ case "${1:-}" in
     # libncurses-dev: only the side-by-side renderer benchmark uses ncurses.
     # clang and libclang-rt-dev (libFuzzer): the fuzz targets; clang also for
     # the build of everything with clang that make test makes.
-    # valgrind: one short road runs under it.
+    # valgrind: one short road runs under it. tmux and screen: the renderer's
+    # pictures read back from a real tmux's grid and through a real GNU screen.
     packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime libncurses-dev
-               clang libclang-rt-dev valgrind)
+               clang libclang-rt-dev valgrind tmux screen)
     ;;
 esac
 

@@ -2,10 +2,12 @@
 // every frame the emulator must show exactly the screen, whatever mix of
 // scrolls, wipes, blinks and scattered changes led there, and nothing of it
 // outside the picture on a larger terminal; and the real boot on a larger
-// terminal.
+// terminal. The same frames for the Linux console, played into a model that
+// reads bytes as the console does.
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <map>
 #include <random>
 #include <string>
 #include <string_view>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "pty_terminal.h"
+#include "terminal_capabilities.h"
 #include "terminal_renderer.h"
 #include "text.h"
 
@@ -177,8 +180,8 @@ TEST_P(RendererIntoAnEmulator, EveryFrameShowsExactlyTheScreen) {
 }
 
 constexpr platform::TerminalFeatures kErasesInColour{.background_colour_erase = true};
-constexpr platform::TerminalFeatures kAlsoRepeats{.background_colour_erase = true, .repeat = true};
-constexpr platform::TerminalFeatures kOnlyRepeats{.repeat = true};
+constexpr platform::TerminalFeatures kAlsoRepeats{.background_colour_erase = true, .repeat = platform::Repeats::any};
+constexpr platform::TerminalFeatures kOnlyRepeats{.repeat = platform::Repeats::any};
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, RendererIntoAnEmulator,
@@ -195,6 +198,329 @@ INSTANTIATE_TEST_SUITE_P(
                     TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, kOnlyRepeats},
                     // Without such erases the renderer draws what they would have.
                     TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, {}}));
+
+// The Linux console as console_codes(4) and the kernel's vt.c describe it,
+// for what the renderer may send: the 16 colours by index, bold brightening
+// the foreground (SGR 90-97 set it, and it stays across a later 30-37),
+// erases in the current background, a scroll region scrolled by line feeds
+// and reverse indexes. What the console does not implement (CSI S, T and b)
+// does nothing, as there. Every control sequence is counted by its final
+// byte, and every SGR parameter, so that a test can ask what was sent.
+class LinuxConsoleModel {
+ public:
+  struct Shown {
+    char32_t ch = U' ';
+    int fg = 7, bg = 0;
+  };
+
+  void feed(std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size();) at = step(bytes, at);
+  }
+
+  const Shown& at(int row, int column) const { return cells_[index(row, column)]; }
+  int sequences(char final) const { return finals_.contains(final) ? finals_.at(final) : 0; }
+  int sgr(int parameter) const { return sgrs_.contains(parameter) ? sgrs_.at(parameter) : 0; }
+  std::string row_text(int row) const {
+    std::string text;
+    for (int column = 1; column <= kColumns; ++column) platform::append_utf8(text, at(row, column).ch);
+    return text;
+  }
+
+  // The first cell that differs from what `screen` should show, as text.
+  std::string first_difference(const Screen& screen, bool blink_shown) const {
+    for (int row = 1; row <= kRows; ++row) {
+      for (int column = 1; column <= kColumns; ++column) {
+        const Cell& cell = screen.at(row, column);
+        const bool hidden = cell.ch == 0 || ((cell.attr & 0x80) && !blink_shown);
+        const char32_t ch = hidden ? U' ' : platform::cp437_to_unicode(cell.ch);
+        const int fg = platform::nearest_16(platform::display_rgb(screen.palette[cell.attr & 15]));
+        const int bg =
+            platform::nearest_16(platform::display_rgb(screen.palette[(cell.attr >> 4) & 7])) % 8;
+        const Shown& shown = at(row, column);
+        if (shown.ch != ch || shown.bg != bg || (ch != U' ' && shown.fg != fg)) {
+          return "row " + std::to_string(row) + " column " + std::to_string(column) + ": shows " +
+                 std::to_string(static_cast<unsigned>(shown.ch)) + " in " +
+                 std::to_string(shown.fg) + " on " + std::to_string(shown.bg) + ", should be " +
+                 std::to_string(static_cast<unsigned>(ch)) + " in " + std::to_string(fg) + " on " +
+                 std::to_string(bg);
+        }
+      }
+    }
+    return {};
+  }
+
+ private:
+  static std::size_t index(int row, int column) {
+    return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+  }
+  Shown blank() const { return Shown{U' ', 7, bg_}; }
+
+  std::size_t step(std::string_view bytes, std::size_t at) {
+    const auto c = static_cast<unsigned char>(bytes[at]);
+    if (c == 0x1b) return escape(bytes, at + 1);
+    if (c == '\n') {
+      line_feed();
+    } else if (c == '\r') {
+      column_ = 1;
+    } else if (c == '\b') {
+      column_ = std::max(1, column_ - 1);
+    } else if (c >= 0x20) {
+      // UTF-8, as the console in its UTF-8 mode takes it.
+      int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      char32_t ch = length == 1 ? c : c & (0x7F >> length);
+      for (int i = 1; i < length && at + static_cast<std::size_t>(i) < bytes.size(); ++i) {
+        ch = (ch << 6) | (static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]) & 0x3F);
+      }
+      cells_[index(row_, column_)] = Shown{ch, fg_ + (bold_ ? 8 : 0), bg_};
+      // Autowrap is off: the last column is written over.
+      column_ = std::min(kColumns, column_ + 1);
+      return at + static_cast<std::size_t>(length);
+    }
+    return at + 1;
+  }
+
+  std::size_t escape(std::string_view bytes, std::size_t at) {
+    if (at >= bytes.size()) return at;
+    if (bytes[at] == 'M') {  // reverse index
+      if (row_ == top_) {
+        scroll(-1);
+      } else {
+        row_ = std::max(1, row_ - 1);
+      }
+      return at + 1;
+    }
+    if (bytes[at] == ']') {  // ESC ] P nrrggbb and ESC ] R: the palette
+      return at + (at + 1 < bytes.size() && bytes[at + 1] == 'P' ? 9 : 2);
+    }
+    if (bytes[at] != '[') return at + 1;
+    std::vector<int> numbers{0};
+    bool given = false, private_mode = false;
+    for (++at; at < bytes.size(); ++at) {
+      const char c = bytes[at];
+      if (c == '?' || c == '>') {
+        private_mode = true;
+      } else if (c >= '0' && c <= '9') {
+        numbers.back() = numbers.back() * 10 + (c - '0');
+        given = true;
+      } else if (c == ';') {
+        numbers.push_back(0);
+      } else {
+        ++finals_[c];
+        if (!private_mode) csi(c, numbers, given);
+        return at + 1;
+      }
+    }
+    return at;
+  }
+
+  void csi(char final, const std::vector<int>& numbers, bool given) {
+    const int n = std::max(1, numbers[0]);
+    const int second = numbers.size() > 1 ? std::max(1, numbers[1]) : 1;
+    switch (final) {
+      case 'H': row_ = std::clamp(n, 1, kRows); column_ = std::clamp(second, 1, kColumns); break;
+      case 'd': row_ = std::clamp(n, 1, kRows); break;
+      case 'G': column_ = std::clamp(n, 1, kColumns); break;
+      case 'A': row_ = std::max(1, row_ - n); break;
+      case 'B': row_ = std::min(kRows, row_ + n); break;
+      case 'C': column_ = std::min(kColumns, column_ + n); break;
+      case 'D': column_ = std::max(1, column_ - n); break;
+      case 'X':
+        for (int column = column_; column < std::min(kColumns + 1, column_ + n); ++column)
+          cells_[index(row_, column)] = blank();
+        break;
+      case 'K':
+        for (int column = column_; column <= kColumns; ++column) cells_[index(row_, column)] = blank();
+        break;
+      case 'J': {
+        const std::size_t first = numbers[0] == 2 ? 0 : index(row_, column_);
+        for (std::size_t i = first; i < cells_.size(); ++i) cells_[i] = blank();
+        break;
+      }
+      case 'P': {  // delete characters
+        for (int column = column_; column <= kColumns; ++column)
+          cells_[index(row_, column)] = column + n <= kColumns ? cells_[index(row_, column + n)] : blank();
+        break;
+      }
+      case '@': {  // insert blanks
+        for (int column = kColumns; column >= column_; --column)
+          cells_[index(row_, column)] = column - n >= column_ ? cells_[index(row_, column - n)] : blank();
+        break;
+      }
+      case 'r':
+        top_ = given ? std::clamp(numbers[0], 1, kRows) : 1;
+        bottom_ = numbers.size() > 1 && numbers[1] > 0 ? std::min(numbers[1], kRows) : kRows;
+        row_ = column_ = 1;
+        break;
+      case 'm':
+        for (int parameter : numbers) select(parameter);
+        break;
+      default:  // CSI S, T and b among them: not implemented there
+        break;
+    }
+  }
+
+  void select(int parameter) {
+    ++sgrs_[parameter];
+    if (parameter == 0) {
+      fg_ = 7;
+      bg_ = 0;
+      bold_ = false;
+    } else if (parameter == 1) {
+      bold_ = true;
+    } else if (parameter == 22) {
+      bold_ = false;
+    } else if (parameter >= 30 && parameter <= 37) {
+      fg_ = parameter - 30;
+    } else if (parameter == 39) {
+      fg_ = 7;
+    } else if (parameter >= 40 && parameter <= 47) {
+      bg_ = parameter - 40;
+    } else if (parameter == 49) {
+      bg_ = 0;
+    } else if (parameter >= 90 && parameter <= 97) {
+      fg_ = parameter - 90;
+      bold_ = true;
+    }
+  }
+
+  void line_feed() {
+    if (row_ == bottom_) {
+      scroll(1);
+    } else {
+      row_ = std::min(kRows, row_ + 1);
+    }
+  }
+
+  // Moves the region's rows up `lines` rows (down when negative); the rows
+  // scrolled in are blank in the current background.
+  void scroll(int lines) {
+    const std::vector<Shown> before(cells_.begin(), cells_.end());
+    for (int row = top_; row <= bottom_; ++row) {
+      const int from = row + lines;
+      for (int column = 1; column <= kColumns; ++column)
+        cells_[index(row, column)] = from >= top_ && from <= bottom_ ? before[index(from, column)] : blank();
+    }
+  }
+
+  std::array<Shown, kRows * kColumns> cells_{};
+  int row_ = 1, column_ = 1, top_ = 1, bottom_ = kRows;
+  int fg_ = 7, bg_ = 0;
+  bool bold_ = false;
+  std::map<char, int> finals_;
+  std::map<int, int> sgrs_;
+};
+
+platform::TerminalFeatures console_features() {
+  return platform::identify_terminal([](std::string_view name) -> const char* {
+           return name == "TERM" ? "linux" : nullptr;
+         }).features;
+}
+
+// What the console does not implement, or reads otherwise: no CSI S, T or b,
+// no SGR 90-97 or 100-107, no 24-bit or 256 colours.
+std::string console_misreads(const LinuxConsoleModel& console) {
+  std::string found;
+  for (char final : {'S', 'T', 'b'}) {
+    if (console.sequences(final) != 0) found += std::string("CSI ") + final + " ";
+  }
+  for (int parameter = 90; parameter <= 107; ++parameter) {
+    if (console.sgr(parameter) != 0) found += "SGR " + std::to_string(parameter) + " ";
+  }
+  for (int parameter : {38, 48}) {
+    if (console.sgr(parameter) != 0) found += "SGR " + std::to_string(parameter) + " ";
+  }
+  return found;
+}
+
+TEST(RendererOnTheLinuxConsole, EveryFrameShowsTheScreenAsTheConsoleReadsIt) {
+  std::mt19937 rng(7);
+  LinuxConsoleModel console;
+  platform::TerminalRenderer renderer(platform::ColourMode::palette_16, console_features());
+  renderer.set_terminal_size(kRows, kColumns);
+  Screen screen;
+  for (int frame = 0; frame < 3000; ++frame) {
+    for (int n = static_cast<int>(rng() % 3); n >= 0; --n) change(screen, rng);
+    const bool blink_shown = rng() % 4 != 0;
+    console.feed(renderer.frame(screen, blink_shown));
+    ASSERT_EQ(console.first_difference(screen, blink_shown), "") << "after frame " << frame;
+    if (frame % 500 == 0) renderer.invalidate();
+  }
+  EXPECT_EQ(console_misreads(console), "");
+  // Scrolled areas were scrolled, not only drawn again.
+  EXPECT_GT(console.sequences('r'), 0);
+}
+
+PtyTerminal::Options on_the_console(int speed_up) {
+  PtyTerminal::Options options;
+  options.term = "linux";
+  options.env = {{"SDL_AUDIODRIVER", "dummy"}};
+  if (speed_up > 1) {
+    options.env.insert(options.env.end(), {{"LD_PRELOAD", QUOBBLE_LIBFAKETIME},
+                                           {"FAKETIME", "+0 x" + std::to_string(speed_up)}});
+  }
+  return options;
+}
+
+// "" when the program's output read as the console reads it shows the same
+// text as the emulator shows and holds nothing the console misreads.
+std::string same_on_the_console(const PtyTerminal& term) {
+  LinuxConsoleModel console;
+  console.feed(term.output());
+  for (int row = 1; row <= kRows; ++row) {
+    if (console.row_text(row) != term.row_text(row)) {
+      return "row " + std::to_string(row) + " on the console: " + console.row_text(row);
+    }
+  }
+  return console_misreads(console);
+}
+
+// The real boot and a few commands with TERM=linux: nothing the console
+// would misread, and the console shows what an xterm-like emulator shows,
+// letter for letter (the scrolled driver messages and prompt lines too).
+TEST(RendererOnTheLinuxConsole, TheBootAndCommandsShowAsOnAnyOtherTerminal) {
+  PtyTerminal term(program_path("quobble"), on_the_console(8));
+  const auto same_on_the_console = [&term] { return tests::same_on_the_console(term); };
+  ASSERT_TRUE(term.wait_for_row(23, "C:\\>█", 120s)) << term.describe();
+  EXPECT_EQ(same_on_the_console(), "") << term.describe();
+  // Each echo and its three answer lines scroll the area up by four rows.
+  for (int echo_row : {19, 15, 11}) {
+    term.send("ver\r");
+    ASSERT_TRUE(term.wait_for([echo_row](const PtyTerminal& t) {
+      return t.row_text(echo_row).find("C:\\>ver ") != std::string::npos &&
+             t.row_text(23).find("C:\\>█") != std::string::npos;
+    })) << term.describe();
+  }
+  EXPECT_EQ(same_on_the_console(), "") << term.describe();
+  // The console's palette is set before the first frame and reset at the end.
+  term.send("exit\r");
+  ASSERT_EQ(term.wait_exit(), 0) << term.describe();
+  const std::string& output = term.output();
+  EXPECT_LT(output.find(platform::kLinuxConsolePalette), output.find("\x1b[?2026h"));
+  EXPECT_GT(output.rfind(platform::kLinuxConsolePaletteReset), output.rfind("\x1b[?2026l"));
+}
+
+// The other two programs with TERM=linux: a gag box over the drifting stars,
+// and the chat's title up to the name prompt.
+TEST(RendererOnTheLinuxConsole, TheGagAndTheChatShowAsOnAnyOtherTerminal) {
+  {
+    PtyTerminal term(program_path("auftakt"), on_the_console(1));
+    ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) {
+      return t.row_text(9).find("▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄") != std::string::npos;
+    })) << term.describe();
+    // The stars drift on: compare once the output has paused.
+    ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) { return same_on_the_console(t).empty(); }))
+        << same_on_the_console(term) << "\n" << term.describe();
+  }
+  PtyTerminal term(program_path("plauder"), on_the_console(1));
+  bool name_prompt = false;
+  for (int i = 0; i < 120 && !name_prompt; ++i) {
+    term.send(" ");
+    name_prompt = term.wait_for_text("Dein Name >", 1s);
+  }
+  ASSERT_TRUE(name_prompt) << term.describe();
+  EXPECT_TRUE(term.wait_for([](const PtyTerminal& t) { return same_on_the_console(t).empty(); }))
+      << same_on_the_console(term) << "\n" << term.describe();
+}
 
 // The whole boot of the fake DOS and a command that scrolls its output area,
 // in a terminal of 100x40 that erases in the current background: the blue
@@ -236,17 +562,20 @@ TEST(RendererOnALargerTerminal, NothingIsPaintedOutsideThePictureDuringTheBoot) 
 // What the terminal's environment says reaches the renderer of the real
 // program: REP and erases in a colour for xterm itself, no erase at all for
 // kitty (which erases in its default background), and no REP for a terminal
-// of unknown kind that calls itself an xterm.
+// of unknown kind that calls itself an xterm, unless its version answer
+// names it (kitty at the far end of an ssh session).
 TEST(RendererOnALargerTerminal, TheTerminalsFeaturesComeFromItsEnvironment) {
   struct Case {
     std::string term;
     std::vector<std::pair<std::string, std::string>> env;
+    std::string version_answer;
     bool repeats, erases;
   };
   const std::vector<Case> cases = {
-      {"xterm-256color", {{"XTERM_VERSION", "XTerm(379)"}}, true, true},
-      {"xterm-kitty", {}, true, false},
-      {"xterm-256color", {}, false, true},
+      {"xterm-256color", {{"XTERM_VERSION", "XTerm(379)"}}, "", true, true},
+      {"xterm-kitty", {}, "", true, false},
+      {"xterm-256color", {}, "", false, true},
+      {"xterm-256color", {}, "kitty(0.35.2)", true, false},
   };
   // Whether `bytes` hold a control sequence CSI <digits> <final> that
   // `counts` accepts.
@@ -269,6 +598,7 @@ TEST(RendererOnALargerTerminal, TheTerminalsFeaturesComeFromItsEnvironment) {
     PtyTerminal::Options options;
     options.term = c.term;
     options.env = c.env;
+    options.version_answer = c.version_answer;
     options.env.insert(options.env.end(), {{"LD_PRELOAD", QUOBBLE_LIBFAKETIME},
                                            {"FAKETIME", "+0 x8"},
                                            {"SDL_AUDIODRIVER", "dummy"}});

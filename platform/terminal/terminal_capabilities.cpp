@@ -2,7 +2,8 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <initializer_list>
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace platform {
@@ -11,99 +12,238 @@ namespace {
 
 bool set(const char* value) { return value && *value; }
 
+constexpr TerminalFeatures kSafe{};
+constexpr TerminalFeatures kErases{.background_colour_erase = true};
+constexpr TerminalFeatures kErasesAndRepeats{.background_colour_erase = true,
+                                             .repeat = Repeats::any};
+
+constexpr KnownTerminal kKnownTerminals[] = {
+    {.name = "Linux console",
+     .terms = "linux linux-*",
+     .colours = ColourDepth::sixteen,
+     .features = {.background_colour_erase = true, .bright = BrightColours::bold},
+     .evidence = "terminfo linux: bce, no rep, indn or rin; console_codes(4) and the kernel's "
+                 "vt.c: no CSI S, T or b, SGR 90-97 set bold and a later 30-37 keeps it; "
+                 "24-bit colours are brought down to 16 by the kernel's own rule, not the "
+                 "palette set with ESC ] P"},
+    {.name = "tmux",
+     .terms = "tmux tmux-*",
+     .variables = "TMUX TERM_PROGRAM=tmux",
+     .answer = "tmux",
+     .colours = ColourDepth::direct,
+     .features = {.background_colour_erase = true, .repeat = Repeats::ascii,
+                  .scroll_up_down = true},
+     .evidence = "tried, tmux 3.3a: CSI n b repeats only an ASCII glyph (a then CSI 5 b gives "
+                 "aaaaaa, U+2500 then CSI 5 b one U+2500), CSI n S scrolls, erases take the "
+                 "current background in its panes, 38;2 is kept as RGB; terminfo "
+                 "tmux-256color: indn, rin, no rep"},
+    // Inside GNU screen the variables of the terminal outside do not count.
+    {.name = "GNU screen",
+     .terms = "screen screen-* screen.*",
+     .colours = ColourDepth::term_only,
+     .features = {.scroll_up_down = true},
+     .evidence = "tried, screen 4.09.00: CSI n b repeats nothing, CSI n S scrolls, erases fill "
+                 "with its default background, 38;2 colours are dropped (COLORTERM=truecolor "
+                 "stays from the terminal outside); terminfo screen: indn, rin, no bce, no rep"},
+    {.name = "kitty",
+     .terms = "xterm-kitty",
+     .variables = "KITTY_WINDOW_ID",
+     .answer = "kitty",
+     .colours = ColourDepth::direct,
+     .features = {.repeat = Repeats::any},
+     .evidence = "terminfo xterm-kitty: rep, Tc, no bce; tried: erases fill with its default "
+                 "background, also where TERM names an xterm"},
+    {.name = "Ghostty",
+     .terms = "xterm-ghostty",
+     .variables = "GHOSTTY_RESOURCES_DIR TERM_PROGRAM=ghostty",
+     .answer = "ghostty",
+     .colours = ColourDepth::direct,
+     .evidence = "24-bit colour as it announces; its terminfo entry is not among the "
+                 "system's, so nothing else is assumed"},
+    {.name = "foot",
+     .terms = "foot foot-*",
+     .answer = "foot",
+     .colours = ColourDepth::direct,
+     .features = kErasesAndRepeats,
+     .evidence = "terminfo foot: bce, rep, Tc"},
+    {.name = "Alacritty",
+     .terms = "alacritty alacritty-*",
+     .variables = "ALACRITTY_WINDOW_ID ALACRITTY_SOCKET",
+     .answer = "alacritty",
+     .colours = ColourDepth::direct,
+     .features = kErasesAndRepeats,
+     .evidence = "terminfo alacritty: bce, rep, Tc"},
+    {.name = "WezTerm",
+     .terms = "wezterm",
+     .variables = "WEZTERM_EXECUTABLE TERM_PROGRAM=WezTerm",
+     .answer = "WezTerm",
+     .colours = ColourDepth::direct,
+     .evidence = "24-bit colour as its documentation says; nothing else assumed"},
+    {.name = "Windows Terminal",
+     .terms = "ms-terminal",
+     .variables = "WT_SESSION",
+     .answer = "Windows Terminal",
+     .colours = ColourDepth::direct,
+     .features = kErasesAndRepeats,
+     .evidence = "terminfo ms-terminal: bce, rep; 24-bit colour"},
+    {.name = "Konsole",
+     .terms = "konsole konsole-*",
+     .variables = "KONSOLE_VERSION",
+     .answer = "Konsole",
+     .colours = ColourDepth::direct,
+     .features = kErases,
+     .evidence = "terminfo konsole: bce, no rep; 24-bit colour since KDE 4"},
+    {.name = "VTE 0.52 or later",
+     .terms = "vte vte-256color vte-direct vte-2018",
+     .variables = "VTE_VERSION>=5200",
+     .answer = "VTE",
+     .colours = ColourDepth::direct,
+     .features = kErasesAndRepeats,
+     .evidence = "terminfo vte-2018: bce, rep (REP since 0.52); 24-bit colour since 0.36"},
+    {.name = "VTE 0.36 to 0.51",
+     .variables = "VTE_VERSION>=3600",
+     .colours = ColourDepth::direct,
+     .features = kErases,
+     .evidence = "24-bit colour since 0.36, REP only since 0.52"},
+    {.name = "VTE before 0.36",
+     .variables = "VTE_VERSION",
+     .features = kErases,
+     .evidence = "terminfo vte: bce"},
+    {.name = "xterm",
+     .terms = "xterm xterm-*",
+     .variables = "XTERM_VERSION",
+     .term_and_variable = true,
+     .answer = "XTerm",
+     .answer_direct_from = 331,
+     .colours = ColourDepth::direct,
+     .features = {.background_colour_erase = true, .repeat = Repeats::any,
+                  .scroll_up_down = true},
+     .evidence = "terminfo xterm-256color: bce, rep, indn, rin; direct colour from patch 331"},
+    {.name = "mintty",
+     .terms = "mintty mintty-*",
+     .answer = "mintty",
+     .colours = ColourDepth::direct,
+     .features = kErasesAndRepeats,
+     .evidence = "terminfo mintty: bce, rep; 24-bit colour"},
+    {.name = "PuTTY",
+     .terms = "putty putty-*",
+     .features = kErasesAndRepeats,
+     .evidence = "terminfo putty: bce, rep"},
+    {.name = "iTerm2",
+     .terms = "iterm2 iterm2-*",
+     .variables = "TERM_PROGRAM=iTerm.app",
+     .answer = "iTerm2",
+     .colours = ColourDepth::direct,
+     .features = kErases,
+     .evidence = "terminfo iterm2: bce; 24-bit colour"},
+    {.name = "contour",
+     .terms = "contour contour-*",
+     .answer = "contour",
+     .colours = ColourDepth::direct,
+     .evidence = "24-bit colour as it announces; nothing else assumed"},
+    {.name = "VS Code, Hyper",
+     .variables = "TERM_PROGRAM=vscode TERM_PROGRAM=Hyper",
+     .colours = ColourDepth::direct,
+     .evidence = "24-bit colour (xterm.js); nothing else assumed"},
+    {.name = "st",
+     .terms = "st-256color stterm-256color",
+     .colours = ColourDepth::direct,
+     .features = kErases,
+     .evidence = "terminfo st-256color: bce; 24-bit colour"},
+    {.name = "st, 16 colours",
+     .terms = "st st-* stterm stterm-*",
+     .features = kErases,
+     .evidence = "terminfo st: bce"},
+    // 38;2 shows exactly in 9.30, but neither its variables nor its device
+    // attributes (CSI > 85 ; 95 ; 0 c, the same in older versions, which do
+    // not) tell that version apart.
+    {.name = "rxvt-unicode",
+     .terms = "rxvt-unicode rxvt-unicode-*",
+     .features = {.background_colour_erase = true, .scroll_up_down = true},
+     .evidence = "terminfo rxvt-unicode-256color: bce, indn, rin, no rep; tried, 9.30: 38;2 "
+                 "exact"},
+    {.name = "xterm-compatible",
+     .terms = "xterm xterm-* rxvt rxvt-* gnome gnome-* vte-* ms-terminal-*",
+     .features = kErases,
+     .evidence = "terminfo xterm-256color: bce; of a terminal that only takes xterm's name "
+                 "nothing more is assumed"},
+    {.name = "unknown",
+     .features = kSafe,
+     .evidence = "the safe row: no REP, no CSI S or T, erases only in the default background"},
+};
+
+// Whether `term` is one of the blank-separated `patterns`.
+bool term_matches(std::string_view term, std::string_view patterns) {
+  if (term.empty()) return false;
+  while (!patterns.empty()) {
+    const std::size_t blank = patterns.find(' ');
+    const std::string_view pattern = patterns.substr(0, blank);
+    patterns = blank == std::string_view::npos ? std::string_view{} : patterns.substr(blank + 1);
+    if (pattern.ends_with('*') ? term.starts_with(pattern.substr(0, pattern.size() - 1))
+                               : term == pattern) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether one of the blank-separated variable conditions holds.
+bool variable_matches(const EnvironmentLookup& env, std::string_view conditions) {
+  while (!conditions.empty()) {
+    const std::size_t blank = conditions.find(' ');
+    const std::string_view condition = conditions.substr(0, blank);
+    conditions = blank == std::string_view::npos ? std::string_view{} : conditions.substr(blank + 1);
+    const std::size_t at_least = condition.find(">=");
+    const std::size_t equals = condition.find('=');
+    const std::string name(condition.substr(0, std::min(at_least, equals)));
+    const char* value = env(name);
+    if (!set(value)) continue;
+    if (at_least != std::string_view::npos) {
+      if (std::atoi(value) >= std::atoi(std::string(condition.substr(at_least + 2)).c_str())) {
+        return true;
+      }
+    } else if (equals == std::string_view::npos || value == condition.substr(equals + 1)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool recognised(const KnownTerminal& row, std::string_view term, const EnvironmentLookup& env) {
+  const bool by_term = term_matches(term, row.terms);
+  const bool by_variable = variable_matches(env, row.variables);
+  return row.term_and_variable ? by_term && by_variable : by_term || by_variable;
+}
+
 }  // namespace
 
+std::span<const KnownTerminal> known_terminals() { return kKnownTerminals; }
+
+const KnownTerminal& identify_terminal(const EnvironmentLookup& env) {
+  const std::string_view term = set(env("TERM")) ? env("TERM") : "";
+  for (const KnownTerminal& row : known_terminals().first(std::size(kKnownTerminals) - 1)) {
+    if (recognised(row, term, env)) return row;
+  }
+  return known_terminals().back();
+}
+
 ColourMode detect_colour_mode(const EnvironmentLookup& env) {
+  const KnownTerminal& row = identify_terminal(env);
+  if (row.colours == ColourDepth::sixteen) return ColourMode::palette_16;
   const std::string_view term = set(env("TERM")) ? env("TERM") : "";
   const std::string_view colour_term = set(env("COLORTERM")) ? env("COLORTERM") : "";
-  if (colour_term == "truecolor" || colour_term == "24bit") return ColourMode::true_colour;
-  // The Linux console approximates 24-bit colours poorly; its 16 are exact.
-  if (is_linux_console(env("TERM"))) return ColourMode::palette_16;
-  // Terminal types named *-direct describe terminals with direct (24-bit) colour.
-  if (term.ends_with("-direct")) return ColourMode::true_colour;
-  // tmux passes 24-bit colour on, or brings it down to what the terminal
-  // outside can show.
-  if (term.starts_with("tmux") || set(env("TMUX"))) return ColourMode::true_colour;
-  for (std::string_view name : {"xterm-kitty", "alacritty", "foot", "foot-extra", "wezterm",
-                                "xterm-ghostty", "contour", "st-256color", "iterm2"}) {
-    if (term == name) return ColourMode::true_colour;
-  }
-  // GNU screen keeps the variables of the terminal it runs in, but not
-  // necessarily its colours.
-  const bool inside_screen = term.starts_with("screen");
-  if (!inside_screen) {
-    // Variables the common 24-bit terminals set in the shells they start.
-    for (std::string_view name : {"XTERM_VERSION", "KITTY_WINDOW_ID", "ALACRITTY_WINDOW_ID",
-                                  "ALACRITTY_SOCKET", "KONSOLE_VERSION", "WT_SESSION",
-                                  "WEZTERM_EXECUTABLE", "GHOSTTY_RESOURCES_DIR"}) {
-      if (set(env(name))) return ColourMode::true_colour;
-    }
-    // VTE (GNOME Terminal, Tilix, Terminator ...) has 24-bit colour since 0.36.
-    if (const char* vte = env("VTE_VERSION"); set(vte) && std::atoi(vte) >= 3600) {
-      return ColourMode::true_colour;
-    }
-    const std::string_view program = set(env("TERM_PROGRAM")) ? env("TERM_PROGRAM") : "";
-    for (std::string_view name : {"iTerm.app", "WezTerm", "vscode", "Hyper", "ghostty", "tmux"}) {
-      if (program == name) return ColourMode::true_colour;
-    }
+  // Terminal types named *-direct describe terminals with direct colour.
+  const bool colour_term_24_bit =
+      row.colours != ColourDepth::term_only && (colour_term == "truecolor" || colour_term == "24bit");
+  if (colour_term_24_bit || term.ends_with("-direct") || row.colours == ColourDepth::direct) {
+    return ColourMode::true_colour;
   }
   if (term.find("256color") != std::string_view::npos) return ColourMode::palette_256;
   return ColourMode::palette_16;
 }
 
-namespace {
-
-bool starts_with_any(std::string_view text, std::initializer_list<std::string_view> prefixes) {
-  for (std::string_view prefix : prefixes) {
-    if (text.starts_with(prefix)) return true;
-  }
-  return false;
-}
-
-// Whether the terminal fills erased cells and rows scrolled in with the
-// current background colour (terminfo's bce).
-bool erases_in_background_colour(std::string_view term, const EnvironmentLookup& env) {
-  // tmux does inside its panes, whatever the terminal outside does; GNU
-  // screen does not unless told to.
-  if (term.starts_with("tmux") || set(env("TMUX"))) return true;
-  if (term.starts_with("screen")) return false;
-  // kitty fills them with its default background, also where TERM claims
-  // an xterm; of Ghostty, whose entry is not among the system's, nothing is
-  // known.
-  if (term == "xterm-kitty" || set(env("KITTY_WINDOW_ID")) || term == "xterm-ghostty") return false;
-  return starts_with_any(term, {"xterm", "rxvt", "st-", "linux", "vte", "gnome", "konsole",
-                                "alacritty", "foot", "putty", "mintty", "ms-terminal", "iterm2"}) ||
-         term == "st" || term == "stterm" || term.starts_with("stterm-");
-}
-
-// Whether the terminal repeats the glyph just written with CSI n b
-// (terminfo's rep). Other terminals call themselves xterm too: only xterm
-// itself, announced by its variable, counts.
-bool repeats_glyphs(std::string_view term, const EnvironmentLookup& env) {
-  if (term.starts_with("tmux") || set(env("TMUX"))) return true;
-  if (term.starts_with("screen")) return false;
-  if (term == "xterm-kitty" || set(env("KITTY_WINDOW_ID"))) return true;
-  for (std::string_view name : {"vte", "vte-256color", "vte-direct", "vte-2018", "mintty",
-                                "ms-terminal", "putty", "putty-256color"}) {
-    if (term == name) return true;
-  }
-  if (starts_with_any(term, {"foot", "alacritty"})) return true;
-  if (set(env("ALACRITTY_WINDOW_ID")) || set(env("ALACRITTY_SOCKET")) || set(env("WT_SESSION"))) {
-    return true;
-  }
-  // VTE repeats since 0.52.
-  if (const char* vte = env("VTE_VERSION"); set(vte) && std::atoi(vte) >= 5200) return true;
-  return term.starts_with("xterm") && set(env("XTERM_VERSION"));
-}
-
-}  // namespace
-
 TerminalFeatures detect_terminal_features(const EnvironmentLookup& env) {
-  const std::string_view term = set(env("TERM")) ? env("TERM") : "";
-  TerminalFeatures features;
-  features.background_colour_erase = erases_in_background_colour(term, env);
-  features.repeat = repeats_glyphs(term, env);
-  return features;
+  return identify_terminal(env).features;
 }
 
 bool terminal_type_unusable(const char* term) {
@@ -256,28 +396,24 @@ bool names(std::string_view text, std::string_view name) {
   return text.size() == name.size() || text[name.size()] == '(' || text[name.size()] == ' ';
 }
 
-// xterm's first patch with direct (24-bit) colour.
+// xterm's first patch with direct (24-bit) colour, also in its device
+// attributes.
 constexpr int kXtermDirectColourPatch = 331;
 
 // What the version answer decides: true or false for a terminal it names,
 // nothing for an unknown one.
 std::optional<bool> colour_from_version(std::string_view text) {
-  if (names(text, "XTerm")) {
-    // XTerm(patch): direct colour from that patch on.
-    int patch = 0;
-    if (text.size() > 5 && text[5] == '(') {
-      for (std::size_t at = 6; at < text.size() && is_digit(text[at]); ++at) {
-        add_digit(patch, text[at]);
-      }
+  const KnownTerminal* row = terminal_answering(text);
+  if (!row) return std::nullopt;
+  if (row->colours != ColourDepth::direct) return false;
+  // name(version): the version in parentheses, as xterm gives its patch.
+  int version = 0;
+  if (text.size() > row->answer.size() && text[row->answer.size()] == '(') {
+    for (std::size_t at = row->answer.size() + 1; at < text.size() && is_digit(text[at]); ++at) {
+      add_digit(version, text[at]);
     }
-    return patch >= kXtermDirectColourPatch;
   }
-  for (std::string_view known :
-       {"VTE", "kitty", "foot", "WezTerm", "iTerm2", "tmux", "Konsole", "contour", "ghostty",
-        "mintty", "alacritty", "Windows Terminal"}) {
-    if (names(text, known)) return true;
-  }
-  return std::nullopt;
+  return version >= row->answer_direct_from;
 }
 
 bool colour_from_attributes(const TerminalIdentity::Attributes& attributes) {
@@ -304,11 +440,24 @@ bool colour_from_attributes(const TerminalIdentity::Attributes& attributes) {
 
 }  // namespace
 
+const KnownTerminal* terminal_answering(std::string_view version_text) {
+  for (const KnownTerminal& row : known_terminals()) {
+    if (!row.answer.empty() && names(version_text, row.answer)) return &row;
+  }
+  return nullptr;
+}
+
 bool renders_24_bit_colour(const TerminalIdentity& identity) {
   if (identity.version_text) {
     if (std::optional<bool> decided = colour_from_version(*identity.version_text)) return *decided;
   }
   return identity.attributes && colour_from_attributes(*identity.attributes);
+}
+
+TerminalFeatures features_for(const TerminalFeatures& from_environment,
+                              const TerminalIdentity& identity) {
+  const KnownTerminal* row = identity.version_text ? terminal_answering(*identity.version_text) : nullptr;
+  return row ? row->features : from_environment;
 }
 
 ColourMode colour_mode_for(ColourMode from_environment, const TerminalIdentity& identity) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,13 +19,54 @@ namespace platform {
 // Looks up one environment variable; null when it is not set.
 using EnvironmentLookup = std::function<const char*(std::string_view name)>;
 
-// The colour depth to draw with: 24-bit wherever the terminal supports it, as
-// COLORTERM, TERM or the variables the common terminals set say; otherwise
-// 256 or 16 colours as TERM says.
+// The colours a known terminal shows: exactly 24-bit ones; as many as TERM
+// says (256 where it names 256 colours, else 16) unless COLORTERM says 24-bit;
+// as many as TERM says, whatever COLORTERM (left by the terminal outside)
+// says; or its own 16.
+enum class ColourDepth : std::uint8_t { direct, from_term, term_only, sixteen };
+
+// What a terminal is known to do, how it is recognised, and where that was
+// seen. The rows stand in the order they are tried; the last is the safe row
+// for a terminal that none names.
+struct KnownTerminal {
+  std::string_view name = {};
+  // TERM values, blank-separated; a trailing * stands for any rest.
+  std::string_view terms = {};
+  // Variables that it sets in the shells it starts, blank-separated: NAME
+  // (set and not empty), NAME=value, or NAME>=number.
+  std::string_view variables = {};
+  // Recognised only by TERM and a variable together (many terminals call
+  // themselves xterm); otherwise by either.
+  bool term_and_variable = false;
+  // How its version answer (CSI > q) begins: "tmux 3.3a", "XTerm(379)" ...
+  // (empty: it gives none).
+  std::string_view answer = {};
+  // The version in its answer from which its colours are 24-bit (0: any).
+  int answer_direct_from = 0;
+  ColourDepth colours = ColourDepth::from_term;
+  TerminalFeatures features = {};
+  // Where that was seen: a terminfo capability, or tried, with the version.
+  std::string_view evidence = {};
+};
+
+// The known terminals, the safe row last.
+std::span<const KnownTerminal> known_terminals();
+
+// The row of the terminal the environment names (TERM and the variables the
+// terminals set); the safe row when none does.
+const KnownTerminal& identify_terminal(const EnvironmentLookup& env);
+
+// The row of the terminal that gave `version_text` as its version answer;
+// null for one not known.
+const KnownTerminal* terminal_answering(std::string_view version_text);
+
+// The colour depth to draw with: 24-bit where COLORTERM, a *-direct TERM or
+// the terminal's row says so (never on the Linux console, which shows its own
+// 16 exactly); otherwise 256 or 16 colours as TERM says.
 ColourMode detect_colour_mode(const EnvironmentLookup& env);
 
-// What the terminal does beyond colours, as TERM and the variables the
-// common terminals set say; nothing a terminal is not known to do.
+// What the terminal the environment names does beyond colours: its row's
+// features.
 TerminalFeatures detect_terminal_features(const EnvironmentLookup& env);
 
 // Whether TERM names a terminal that cannot position the cursor or show
@@ -75,6 +118,12 @@ bool renders_24_bit_colour(const TerminalIdentity& identity);
 // The environment's colour depth, raised to 24-bit where the terminal's
 // answers show it renders that; the answers never lower it.
 ColourMode colour_mode_for(ColourMode from_environment, const TerminalIdentity& identity);
+
+// The features to draw with: those of the terminal whose version answer came
+// back, where it names a known one (it is the terminal that reads the bytes,
+// also at the far end of an ssh session), else the environment's.
+TerminalFeatures features_for(const TerminalFeatures& from_environment,
+                              const TerminalIdentity& identity);
 
 // The Linux console's own palette sequences (ESC ] P n rrggbb, ESC ] R): its
 // 16 colours in ANSI order set to the PC's colours, so that the 16 ANSI

@@ -40,6 +40,8 @@ TEST(TerminalCapabilities, ColourModeFromTheEnvironment) {
       // GNU screen: the outer terminal's variables do not count.
       {{{"TERM", "screen-256color"}, {"XTERM_VERSION", "XTerm(379)"}}, palette_256},
       {{{"TERM", "screen"}}, palette_16},
+      // GNU screen 4 drops 24-bit colours; COLORTERM came from outside.
+      {{{"TERM", "screen-256color"}, {"COLORTERM", "truecolor"}}, palette_256},
       {{{"TERM", "linux"}, {"XTERM_VERSION", "XTerm(379)"}}, palette_16},
       {{{"TERM", "rxvt-unicode-256color"}}, palette_256},
       {{{"TERM", "xterm"}, {"XTERM_VERSION", ""}}, palette_16},
@@ -101,32 +103,80 @@ TEST(TerminalCapabilities, BackgroundColourEraseFromTheEnvironment) {
   }
 }
 
-// REP where terminfo says rep (tmux repeats in its panes); not on the Linux
-// console, in GNU screen, or where a terminal of unknown kind calls itself
-// an xterm.
+// REP where terminfo says rep, and in tmux only for ASCII, as tmux repeats;
+// not on the Linux console, in GNU screen, or where a terminal of unknown
+// kind calls itself an xterm.
 TEST(TerminalCapabilities, RepeatFromTheEnvironment) {
-  const std::vector<std::pair<Environment, bool>> cases = {
-      {{{"TERM", "xterm-256color"}, {"XTERM_VERSION", "XTerm(379)"}}, true},
-      {{{"TERM", "xterm-kitty"}}, true},
-      {{{"TERM", "xterm-256color"}, {"KITTY_WINDOW_ID", "1"}}, true},
-      {{{"TERM", "xterm-256color"}, {"VTE_VERSION", "7200"}}, true},
-      {{{"TERM", "xterm-256color"}, {"VTE_VERSION", "5000"}}, false},
-      {{{"TERM", "foot"}}, true},
-      {{{"TERM", "alacritty"}}, true},
-      {{{"TERM", "xterm-256color"}, {"WT_SESSION", "1f2e"}}, true},
-      {{{"TERM", "tmux-256color"}}, true},
-      {{{"TERM", "screen-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}}, true},
-      {{{"TERM", "screen-256color"}, {"XTERM_VERSION", "XTerm(379)"}}, false},
-      {{{"TERM", "linux"}}, false},
-      {{{"TERM", "rxvt-unicode-256color"}}, false},
-      {{{"TERM", "st-256color"}}, false},
-      {{{"TERM", "xterm-256color"}, {"KONSOLE_VERSION", "230804"}}, false},
-      {{{"TERM", "xterm-256color"}}, false},
-      {{}, false},
+  using enum Repeats;
+  const std::vector<std::pair<Environment, Repeats>> cases = {
+      {{{"TERM", "xterm-256color"}, {"XTERM_VERSION", "XTerm(379)"}}, any},
+      {{{"TERM", "xterm-kitty"}}, any},
+      {{{"TERM", "xterm-256color"}, {"KITTY_WINDOW_ID", "1"}}, any},
+      {{{"TERM", "xterm-256color"}, {"VTE_VERSION", "7200"}}, any},
+      {{{"TERM", "xterm-256color"}, {"VTE_VERSION", "5000"}}, none},
+      {{{"TERM", "foot"}}, any},
+      {{{"TERM", "alacritty"}}, any},
+      {{{"TERM", "xterm-256color"}, {"WT_SESSION", "1f2e"}}, any},
+      {{{"TERM", "tmux-256color"}}, ascii},
+      {{{"TERM", "screen-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}}, ascii},
+      {{{"TERM", "screen"}, {"TERM_PROGRAM", "tmux"}}, ascii},
+      {{{"TERM", "screen-256color"}, {"XTERM_VERSION", "XTerm(379)"}}, none},
+      {{{"TERM", "linux"}}, none},
+      {{{"TERM", "rxvt-unicode-256color"}}, none},
+      {{{"TERM", "st-256color"}}, none},
+      {{{"TERM", "xterm-256color"}, {"KONSOLE_VERSION", "230804"}}, none},
+      {{{"TERM", "xterm-256color"}}, none},
+      {{}, none},
   };
   for (const auto& [env, expected] : cases) {
     EXPECT_EQ(detect_terminal_features(lookup_in(env)).repeat, expected) << shown(env);
   }
+}
+
+// The row each terminal is found in, and what sets its rows apart: the Linux
+// console has no CSI S or T and reads bright colours as bold; the terminals
+// tried or whose terminfo says indn and rin scroll with them; an unknown
+// terminal gets the safe row.
+TEST(TerminalCapabilities, EachTerminalHasItsRow) {
+  struct RowCase {
+    Environment env;
+    std::string_view row;
+    bool scrolls_up_down;
+  };
+  const std::vector<RowCase> cases = {
+      {{{"TERM", "linux"}, {"COLORTERM", "truecolor"}}, "Linux console", false},
+      {{{"TERM", "tmux-256color"}}, "tmux", true},
+      {{{"TERM", "screen.xterm-256color"}, {"KITTY_WINDOW_ID", "1"}}, "GNU screen", true},
+      {{{"TERM", "xterm-256color"}, {"XTERM_VERSION", "XTerm(379)"}}, "xterm", true},
+      {{{"TERM", "rxvt-unicode-256color"}}, "rxvt-unicode", true},
+      {{{"TERM", "xterm-256color"}, {"VTE_VERSION", "7200"}}, "VTE 0.52 or later", false},
+      {{{"TERM", "xterm-256color"}, {"VTE_VERSION", "4000"}}, "VTE 0.36 to 0.51", false},
+      {{{"TERM", "xterm-256color"}}, "xterm-compatible", false},
+      {{{"TERM", "vt100"}}, "unknown", false},
+      {{}, "unknown", false},
+  };
+  for (const RowCase& c : cases) {
+    const KnownTerminal& row = identify_terminal(lookup_in(c.env));
+    EXPECT_EQ(row.name, c.row) << shown(c.env);
+    EXPECT_EQ(row.features.scroll_up_down, c.scrolls_up_down) << shown(c.env);
+    EXPECT_EQ(row.features.bright == BrightColours::bold, c.row == "Linux console") << shown(c.env);
+  }
+  EXPECT_EQ(known_terminals().back().features, TerminalFeatures{});
+  for (const KnownTerminal& row : known_terminals()) EXPECT_FALSE(row.evidence.empty()) << row.name;
+  // The console shows its own 16 colours, whatever COLORTERM says.
+  EXPECT_EQ(detect_colour_mode(lookup_in(cases[0].env)), ColourMode::palette_16);
+  // Found by the version answer too.
+  ASSERT_NE(terminal_answering("tmux 3.3a"), nullptr);
+  EXPECT_EQ(terminal_answering("tmux 3.3a")->features.repeat, Repeats::ascii);
+  EXPECT_EQ(terminal_answering("kitty(0.35.2)")->name, "kitty");
+  EXPECT_EQ(terminal_answering("unheard-of 1.0"), nullptr);
+  // Over ssh TERM may name any xterm; the answer names the terminal itself.
+  const TerminalFeatures xterm_like = identify_terminal(lookup_in(cases[7].env)).features;
+  EXPECT_EQ(features_for(xterm_like, TerminalIdentity{"kitty(0.35.2)", {}}),
+            terminal_answering("kitty(0.35.2)")->features);
+  EXPECT_FALSE(features_for(xterm_like, TerminalIdentity{"kitty(0.35.2)", {}}).background_colour_erase);
+  EXPECT_EQ(features_for(xterm_like, TerminalIdentity{"unheard-of 1.0", {}}), xterm_like);
+  EXPECT_EQ(features_for(xterm_like, TerminalIdentity{}), xterm_like);
 }
 
 TEST(TerminalCapabilities, TerminalTypesThatCannotShowTheScreen) {

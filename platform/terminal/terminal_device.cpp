@@ -435,10 +435,11 @@ TerminalDevice::TerminalDevice()
       throw TerminalExit{2, "Das Terminal kann kein UTF-8 zeigen."};
     }
     renderer_ = TerminalRenderer(colour_mode_for(renderer_.mode(), answer.identity),
-                                 renderer_.features());
-  } else if (handover->colour_mode) {
+                                 features_for(renderer_.features(), answer.identity));
+  } else {
     // The first program of the chain asked the terminal; its answer holds.
-    renderer_ = TerminalRenderer(*handover->colour_mode, renderer_.features());
+    renderer_ = TerminalRenderer(handover->colour_mode.value_or(renderer_.mode()),
+                                 handover->features.value_or(renderer_.features()));
   }
   enter_raw_mode();
   // The previous program blocked these across exec; from here on they are
@@ -741,6 +742,7 @@ void TerminalDevice::start_program(std::string_view name, const Screen& screen,
   handover.pending_input = decoder_.pending();
   handover.original_termios = g_terminal.original;
   handover.colour_mode = renderer_.mode();
+  handover.features = renderer_.features();
   if (size_ok_ && renderer_.front_valid()) handover.front = renderer_.front();
   int fd = write_handover_file(encode_handover(handover));
   std::string fd_text = std::to_string(fd);

@@ -15,7 +15,7 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kMagic = "QBHANDOV";
-constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kVersion = 3;
 constexpr std::size_t kHeaderSize = 8 + 4 + 4 + 4;  // magic, version, length, checksum
 constexpr std::size_t kMaxBlobSize = kMaxHandoverKeys + 64 * 1024;
 
@@ -99,6 +99,16 @@ std::string encode_handover(const Handover& handover) {
   // 0: none, else the mode's number + 1.
   payload += static_cast<char>(
       handover.colour_mode ? static_cast<int>(*handover.colour_mode) + 1 : 0);
+  // 0: none, else 1 + the features as bits.
+  if (handover.features) {
+    const TerminalFeatures& features = *handover.features;
+    const int bits = (features.background_colour_erase ? 1 : 0) |
+                     (static_cast<int>(features.repeat) << 1) | (features.scroll_up_down ? 8 : 0) |
+                     (features.bright == BrightColours::bold ? 16 : 0);
+    payload += static_cast<char>(1 + bits);
+  } else {
+    payload += '\0';
+  }
   std::string blob(kMagic);
   put32(blob, kVersion);
   put32(blob, static_cast<std::uint32_t>(payload.size()));
@@ -170,6 +180,16 @@ std::optional<Handover> decode_handover(std::string_view blob) {
       break;
     default:
       return std::nullopt;
+  }
+  if (const std::uint8_t features = in.u8(); features != 0) {
+    const int bits = features - 1;
+    const int repeat = (bits >> 1) & 3;
+    if (bits > 31 || repeat > static_cast<int>(Repeats::any)) return std::nullopt;
+    handover.features = TerminalFeatures{
+        .background_colour_erase = (bits & 1) != 0,
+        .repeat = static_cast<Repeats>(repeat),
+        .scroll_up_down = (bits & 8) != 0,
+        .bright = (bits & 16) != 0 ? BrightColours::bold : BrightColours::aixterm};
   }
   if (!in.ok() || !in.at_end()) return std::nullopt;
   return handover;

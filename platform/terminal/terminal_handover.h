@@ -1,7 +1,7 @@
 // What one program of the chain hands to the next when it starts it: the
 // screen, the keys not read yet, input bytes read but not decoded yet, the
 // terminal settings to restore at the very end, what the terminal shows and
-// the colour depth it was found to take.
+// the colour depth and features it was found to take.
 //
 // The blob is versioned and checked strictly; a blob that fails any check is
 // ignored as a whole, and the program then starts as the first of a chain.
@@ -26,6 +26,7 @@ struct Handover {
   std::optional<termios> original_termios;
   std::optional<GlyphBuffer> front;  // what the terminal shows, if known
   std::optional<ColourMode> colour_mode;
+  std::optional<TerminalFeatures> features;
 };
 
 // Limits of what a blob may carry: room for the keys of a long paste.

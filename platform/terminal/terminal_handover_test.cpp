@@ -26,6 +26,8 @@ Handover sample() {
   front[0] = {U'╔', 0xFFFFFF, 0x0000AA};
   handover.front = front;
   handover.colour_mode = ColourMode::true_colour;
+  handover.features = TerminalFeatures{.background_colour_erase = true, .repeat = Repeats::ascii,
+                                       .scroll_up_down = true, .bright = BrightColours::bold};
   return handover;
 }
 
@@ -41,6 +43,7 @@ TEST(Handover, RoundTripKeepsEverything) {
   ASSERT_TRUE(out->front);
   EXPECT_EQ(*out->front, *in.front);
   EXPECT_EQ(out->colour_mode, in.colour_mode);
+  EXPECT_EQ(out->features, in.features);
 
   // The keys of a long paste that the next program has not read yet.
   Handover pasted = sample();
@@ -57,6 +60,7 @@ TEST(Handover, RoundTripKeepsEverything) {
   EXPECT_FALSE(bare_out->original_termios);
   EXPECT_FALSE(bare_out->front);
   EXPECT_FALSE(bare_out->colour_mode);
+  EXPECT_FALSE(bare_out->features);
   EXPECT_TRUE(bare_out->keys.empty());
 }
 

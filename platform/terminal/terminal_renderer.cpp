@@ -46,7 +46,8 @@ constexpr std::uint32_t kAnsi16[16] = {
     0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
     0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
 
-void append_colour(std::string& out, ColourMode mode, std::uint32_t rgb, bool foreground) {
+void append_colour(std::string& out, ColourMode mode, BrightColours bright, std::uint32_t rgb,
+                   bool foreground) {
   switch (mode) {
     case ColourMode::true_colour:
       out += foreground ? "38;2;" : "48;2;";
@@ -61,7 +62,14 @@ void append_colour(std::string& out, ColourMode mode, std::uint32_t rgb, bool fo
       append_number(out, static_cast<unsigned>(nearest_256(rgb)));
       break;
     case ColourMode::palette_16: {
-      int index = nearest_16(rgb);
+      const int index = nearest_16(rgb);
+      if (bright == BrightColours::bold) {
+        // Bold brightens the foreground; a background takes the normal
+        // colour of its bright one.
+        if (foreground) out += index >= 8 ? "1;" : "22;";
+        append_number(out, static_cast<unsigned>((foreground ? 30 : 40) + index % 8));
+        break;
+      }
       int base = (foreground ? 30 : 40) + (index >= 8 ? 60 : 0);
       append_number(out, static_cast<unsigned>(base + index % 8));
       break;
@@ -72,7 +80,7 @@ void append_colour(std::string& out, ColourMode mode, std::uint32_t rgb, bool fo
 int digit_count(int value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
 
 // Bytes of one colour's parameters, as append_colour writes them.
-int colour_length(ColourMode mode, std::uint32_t rgb, bool foreground);
+int colour_length(ColourMode mode, BrightColours bright, std::uint32_t rgb, bool foreground);
 
 // CSI n <final>, the count left out when it is 1.
 int counted_length(int count) { return count == 1 ? 3 : 3 + digit_count(count); }
@@ -145,7 +153,7 @@ int nearest_16(std::uint32_t rgb) { return cached<search_16>(rgb); }
 
 namespace {
 
-int colour_length(ColourMode mode, std::uint32_t rgb, bool foreground) {
+int colour_length(ColourMode mode, BrightColours bright, std::uint32_t rgb, bool foreground) {
   switch (mode) {
     case ColourMode::true_colour:
       return 5 + digit_count(channel(rgb, 16)) + 1 + digit_count(channel(rgb, 8)) + 1 +
@@ -153,6 +161,10 @@ int colour_length(ColourMode mode, std::uint32_t rgb, bool foreground) {
     case ColourMode::palette_256:
       return 5 + digit_count(nearest_256(rgb));
     case ColourMode::palette_16:
+      if (bright == BrightColours::bold) {
+        // 1;30-37 and 22;30-37; 40-47.
+        return foreground ? (nearest_16(rgb) >= 8 ? 4 : 5) : 2;
+      }
       // 30-37 and 90-97; 40-47 and 100-107.
       return !foreground && nearest_16(rgb) >= 8 ? 3 : 2;
   }
@@ -373,9 +385,9 @@ int TerminalRenderer::colours_length(Pen& pen, const Glyph& glyph) const {
   if (!change.any()) return 0;
   int length = 3;
   if (change.blink) length += (glyph.blink ? 1 : 2) + (change.fg || change.bg ? 1 : 0);
-  if (change.fg) length += colour_length(mode_, glyph.fg, true);
+  if (change.fg) length += colour_length(mode_, features_.bright, glyph.fg, true);
   if (change.fg && change.bg) ++length;
-  if (change.bg) length += colour_length(mode_, glyph.bg, false);
+  if (change.bg) length += colour_length(mode_, features_.bright, glyph.bg, false);
   apply(pen, change, glyph);
   return length;
 }
@@ -404,9 +416,9 @@ void TerminalRenderer::set_colours(std::string& out, const Glyph& glyph) {
     out += glyph.blink ? "5" : "25";
     if (change.fg || change.bg) out += ';';
   }
-  if (change.fg) append_colour(out, mode_, glyph.fg, true);
+  if (change.fg) append_colour(out, mode_, features_.bright, glyph.fg, true);
   if (change.fg && change.bg) out += ';';
-  if (change.bg) append_colour(out, mode_, glyph.bg, false);
+  if (change.bg) append_colour(out, mode_, features_.bright, glyph.bg, false);
   out += 'm';
   apply(pen_, change, glyph);
   bg_default_ = false;
@@ -552,20 +564,35 @@ void TerminalRenderer::scroll_moved_rows(std::string& out, const GlyphBuffer& ne
   const bool scrolled_in_known = pen_.bg_known && erases_to_row_end();
   const Scroll scroll =
       ScrollFinder(rows, scrolled_in_known ? std::optional<std::uint32_t>(pen_.bg) : std::nullopt).best();
-  // Scrolling costs about as much as writing one short row.
-  if (scroll.gain < 2) return;
+  // Scrolling costs about as much as writing one short row; by line feeds or
+  // reverse indexes, a byte more for each line.
+  constexpr int kShortRow = 10;
+  const int extra = features_.scroll_up_down ? 0 : scroll.lines();
+  if (scroll.gain < 2 || scroll.gain * kShortRow < 2 * kShortRow + extra) return;
   if (!scrolled_in_known) set_default_background(out);
   // The region is set even for all 25 rows: a taller terminal must not
-  // scroll its rows below the picture into it.
+  // scroll its rows below the picture into it. Setting it homes the cursor.
   out += "\x1b[";
   append_number(out, static_cast<unsigned>(scroll.top()));
   out += ';';
   append_number(out, static_cast<unsigned>(scroll.bottom()));
   out += 'r';
-  out += "\x1b[";
-  if (scroll.lines() != 1) append_number(out, static_cast<unsigned>(scroll.lines()));
-  out += scroll.shift > 0 ? 'S' : 'T';
-  // Setting or resetting the scroll region homes the cursor.
+  if (features_.scroll_up_down) {
+    out += "\x1b[";
+    if (scroll.lines() != 1) append_number(out, static_cast<unsigned>(scroll.lines()));
+    out += scroll.shift > 0 ? 'S' : 'T';
+  } else {
+    // Line feeds at the region's bottom scroll it up, reverse indexes at its
+    // top down: what every terminal does (the Linux console has no S or T).
+    cursor_row_ = cursor_column_ = 1;
+    move_to(out, scroll.shift > 0 ? scroll.bottom() : scroll.top(), 1);
+    if (scroll.shift > 0) {
+      out.append(static_cast<std::size_t>(scroll.lines()), '\n');
+    } else {
+      for (int i = 0; i < scroll.lines(); ++i) out += "\x1bM";
+    }
+  }
+  // Resetting the scroll region homes the cursor.
   out += "\x1b[r";
   cursor_row_ = cursor_column_ = 1;
   shift_front_rows(scroll.top(), scroll.bottom(), scroll.shift);
@@ -776,7 +803,7 @@ class TerminalRenderer::RowSearch {
           reach(rest, pen, cost + move_length(p, rest), p, from, step);
         }
       }
-      if (renderer_.features_.repeat && end > p) {
+      if (end > p && renderer_.repeats(here.ch)) {
         const int cost = state.cost + colours + utf8_length(here.ch) + counted_length(end - p);
         go(p, from, pen, cost,
            RowStep{RowStep::Kind::repeat, p, end - p + 1, end == kColumns ? 0 : end + 1});

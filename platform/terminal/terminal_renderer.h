@@ -42,14 +42,27 @@ struct Glyph {
 
 using GlyphBuffer = std::array<Glyph, kRows * kColumns>;
 
+// Which glyphs CSI n b repeats: none, only one of ASCII (tmux), or any.
+enum class Repeats : std::uint8_t { none, ascii, any };
+
+// How the 16 colours' bright foregrounds are chosen: SGR 90-97, or bold
+// (SGR 1, and SGR 22 for the normal ones) with SGR 30-37, as the Linux
+// console reads them.
+enum class BrightColours : std::uint8_t { aixterm, bold };
+
 // What the terminal does beyond positioning the cursor and setting colours,
 // as far as it is known; a terminal not known to do a thing is not asked to.
 struct TerminalFeatures {
   // Erased cells and rows scrolled in take the current background colour
   // (otherwise the terminal's default background).
   bool background_colour_erase = false;
-  // CSI n b repeats the glyph just written n more times.
-  bool repeat = false;
+  // The glyphs CSI n b repeats n more times after writing one.
+  Repeats repeat = Repeats::none;
+  // CSI n S and CSI n T scroll the scroll region; otherwise it scrolls by
+  // line feeds at its bottom and reverse indexes at its top.
+  bool scroll_up_down = false;
+  BrightColours bright = BrightColours::aixterm;
+  friend bool operator==(const TerminalFeatures&, const TerminalFeatures&) = default;
 };
 
 class TerminalRenderer {
@@ -99,6 +112,10 @@ class TerminalRenderer {
   bool erases_cells() const { return features_.background_colour_erase; }
   bool erases_to_row_end() const { return erases_cells() && terminal_columns_ == kColumns; }
   bool erases_below() const { return erases_to_row_end() && terminal_rows_ == kRows; }
+  // Whether CSI n b repeats `ch` on this terminal.
+  bool repeats(char32_t ch) const {
+    return features_.repeat == Repeats::any || (features_.repeat == Repeats::ascii && ch < 0x80);
+  }
 
   // The terminal's colours (known or not).
   struct Pen {

@@ -9,8 +9,10 @@
 namespace platform {
 namespace {
 
-// A terminal that erases in the current background colour.
-constexpr TerminalFeatures kErasesInColour{.background_colour_erase = true};
+// A terminal that erases in the current background colour and scrolls with
+// CSI n S and CSI n T.
+constexpr TerminalFeatures kErasesInColour{.background_colour_erase = true,
+                                           .scroll_up_down = true};
 
 // A renderer for a terminal of the picture's size, unless told otherwise.
 TerminalRenderer renderer_for(ColourMode mode = ColourMode::true_colour,
@@ -214,6 +216,25 @@ TEST(TerminalRenderer, RowsThatMovedAreScrolledNotRewritten) {
   EXPECT_EQ(whole.frame(full, true), framed("\x1b[1;25r\x1b[3S\x1b[r"));
 }
 
+// Without CSI S and T (the Linux console has neither): line feeds at the
+// region's bottom, reverse indexes at its top.
+TEST(TerminalRenderer, RowsMoveByLineFeedsAndReverseIndexesWhereTheTerminalHasNoScrollUpDown) {
+  Screen screen = text_rows(1, 24);
+  TerminalRenderer renderer = drawn(screen, ColourMode::true_colour, {.background_colour_erase = true});
+  move_rows(screen, 2, 21, 1);
+  EXPECT_EQ(renderer.frame(screen, true), framed("\x1b[2;21r\x1b[21H\n\x1b[r"));
+  move_rows(screen, 5, 12, -2);
+  screen.at(5, 1) = screen.at(6, 1) = {'+', 0x07};
+  EXPECT_EQ(renderer.frame(screen, true),
+            framed("\x1b[5;12r\x1b[5H\x1bM\x1bM\x1b[r\x1b[5H+\n\r+"));
+  // Far enough that the line feeds cost more than the few rows they save.
+  Screen few = text_rows(1, 25);
+  for (int row = 4; row <= kRows; ++row) few.at(row, 1) = {' ', 0x07};
+  TerminalRenderer far = drawn(few, ColourMode::true_colour, {.background_colour_erase = true});
+  move_rows(few, 1, 25, 22);
+  EXPECT_EQ(far.frame(few, true).find("\x1b[1;25r"), std::string::npos);
+}
+
 TEST(TerminalRenderer, RowsAlreadyRightAreNotScrolledAway) {
   // Rows 2-5 already show a black bar; rows 6-9 turn into the same bar
   // below them. A scroll down by four would match rows 6-9 but wipe rows
@@ -316,7 +337,8 @@ TEST(TerminalRenderer, ErasesOnlyWhereTheTerminalErasesInTheBackgroundColour) {
   for (const EraseCase& c : erase_cases()) {
     TerminalRenderer in_colour = drawn(c.before);
     EXPECT_EQ(in_colour.frame(c.after, true), framed(c.in_colour)) << c.name;
-    TerminalRenderer in_default = drawn(c.before, ColourMode::true_colour, TerminalFeatures{});
+    TerminalRenderer in_default =
+        drawn(c.before, ColourMode::true_colour, TerminalFeatures{.scroll_up_down = true});
     EXPECT_EQ(in_default.frame(c.after, true), framed(c.in_default)) << c.name;
     TerminalRenderer wider = drawn(c.before, ColourMode::true_colour, kErasesInColour, 40, 100);
     EXPECT_EQ(wider.frame(c.after, true), framed(c.in_colour_wider)) << c.name;
@@ -385,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TerminalRenderer, RunsOfOneGlyphAreRepeatedWhereTheTerminalRepeats) {
   Screen screen;
   TerminalFeatures repeats = kErasesInColour;
-  repeats.repeat = true;
+  repeats.repeat = Repeats::any;
   TerminalRenderer with_rep = drawn(screen, ColourMode::true_colour, repeats);
   TerminalRenderer without = drawn(screen);
   for (int column = 11; column <= 40; ++column) screen.at(5, column) = {0xCD, 0x1E};  // ═
@@ -401,10 +423,24 @@ TEST(TerminalRenderer, RunsOfOneGlyphAreRepeatedWhereTheTerminalRepeats) {
   for (int column = 13; column <= 38; ++column) screen.at(5, column) = {0xDB, 0x1E};
   EXPECT_EQ(with_rep.frame(screen, true), framed("\x1b[12G█\x1b[27b"));
   // Blanks too, where the terminal does not erase in the background colour.
-  TerminalRenderer plain = renderer_for(ColourMode::true_colour, TerminalFeatures{.repeat = true});
+  TerminalRenderer plain = renderer_for(ColourMode::true_colour, TerminalFeatures{.repeat = Repeats::any});
   std::string expected = "\x1b[0m\x1b[r\x1b[2J\x1b[48;2;0;0;0m \x1b[79b";
   for (int row = 2; row <= kRows; ++row) expected += "\n\r \x1b[79b";
   EXPECT_EQ(plain.frame(Screen{}, true), framed(expected));
+}
+
+// tmux repeats only an ASCII glyph with REP: runs of others are written out.
+TEST(TerminalRenderer, WhereOnlyAsciiIsRepeatedOtherGlyphsAreWrittenOut) {
+  Screen screen;
+  TerminalRenderer ascii = drawn(screen, ColourMode::true_colour,
+                                 {.background_colour_erase = true, .repeat = Repeats::ascii});
+  for (int column = 1; column <= 10; ++column) {
+    screen.at(3, column) = {0xC4, 0x07};  // ─
+    screen.at(4, column) = {'=', 0x07};
+  }
+  std::string line;
+  for (int i = 0; i < 10; ++i) line += "─";
+  EXPECT_EQ(ascii.frame(screen, true), framed("\n\n\x1b[38;2;170;170;170m" + line + "\n\r=\x1b[9b"));
 }
 
 TEST(TerminalRenderer, PaletteModesSendIndexedColours) {
@@ -416,6 +452,16 @@ TEST(TerminalRenderer, PaletteModesSendIndexedColours) {
   EXPECT_EQ(in_256.frame(screen, true),
             framed("\x1b[38;5;227;48;5;130ma\x1b[38;5;19;48;5;16mb"));
   EXPECT_EQ(in_16.frame(screen, true), framed("\x1b[93;43ma\x1b[34;40mb"));
+  // As the Linux console reads them: bright as bold, normal with bold off
+  // (a bold left on would brighten it), no bright backgrounds.
+  TerminalRenderer console =
+      drawn(screen, ColourMode::palette_16, {.bright = BrightColours::bold});
+  screen.palette[7] = 63;  // colour 7 turned white
+  screen.at(1, 3) = {'c', 0x77};
+  console.invalidate();
+  const std::string bytes = console.frame(screen, true);
+  EXPECT_NE(bytes.find("\x1b[1;33;43ma\x1b[22;34;40mb\x1b[1;37;47mc"), std::string::npos)
+      << bytes;
 }
 
 TEST(TerminalRenderer, InvalidateRepaintsWholeAndHandedOverFrontSendsNothing) {
