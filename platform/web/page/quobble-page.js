@@ -187,13 +187,14 @@
         }
         return count;
       },
+      // ms: the longest sleep, or null for none (until a key).
       sleep: function (ms, onKey, wakeUp) {
         moduleSleeps();
         sleeper = { wakeUp: wakeUp, onKey: onKey, timer: null };
         if (onKey && keys.length > 0) {
           Promise.resolve().then(wake);
-        } else if (ms >= 0) {
-          sleeper.timer = setTimeout(wake, ms);
+        } else if (ms !== null) {
+          sleeper.timer = setTimeout(wake, Math.max(0, ms));
         }
       },
       audioRunning: function () { return audio.running; },
@@ -225,13 +226,13 @@
         endedMessage.textContent = message ? message + ' ' : 'Das System ist beendet. ';
         ended.hidden = false;
         restartWaiter = { wakeUp: wakeUp, timer: null };
-        if (ms >= 0) {
+        if (ms !== null) {
           restartWaiter.timer = setTimeout(function () {
             const waiter = restartWaiter;
             restartWaiter = null;
             moduleWakes();
             waiter.wakeUp(0);
-          }, ms);
+          }, Math.max(0, ms));
         }
       },
     },
