@@ -201,6 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
 // picture stands in the top-left corner, and every cell around it keeps the
 // terminal's default colours. The clock runs eight times as fast.
 TEST(RendererOnALargerTerminal, NothingIsPaintedOutsideThePictureDuringTheBoot) {
+  if (kLibFaketime.empty()) GTEST_SKIP() << kNoFaketime;
   PtyTerminal::Options options;
   options.rows = 40;
   options.columns = 100;
@@ -238,6 +239,7 @@ TEST(RendererOnALargerTerminal, NothingIsPaintedOutsideThePictureDuringTheBoot) 
 // kitty (which erases in its default background), and no REP for a terminal
 // of unknown kind that calls itself an xterm.
 TEST(RendererOnALargerTerminal, TheTerminalsFeaturesComeFromItsEnvironment) {
+  if (kLibFaketime.empty()) GTEST_SKIP() << kNoFaketime;
   struct Case {
     std::string term;
     std::vector<std::pair<std::string, std::string>> env;
