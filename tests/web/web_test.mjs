@@ -336,6 +336,16 @@ async function bootsAndRestarts(browser, url) {
       // A click brings the sound back.
       await startSound(suspended);
     });
+    await check('an audio output that claims to run but stands still counts as stopped', async () => {
+      await suspended.evaluate(() => window.testAudioContexts.forEach((c) => {
+        const frozen = c.currentTime;
+        Object.defineProperty(c, 'currentTime', { configurable: true, get: () => frozen });
+      }));
+      await waitForPage(suspended, 'the hint', () => !document.getElementById('sound-hint').hidden &&
+                                                     !window.quobbleTest.audio().running, undefined, 5000);
+      await suspended.evaluate(() => window.testAudioContexts.forEach((c) => delete c.currentTime));
+      await startSound(suspended);
+    });
     await suspended.close();
   });
 }
