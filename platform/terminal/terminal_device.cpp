@@ -654,6 +654,7 @@ void TerminalDevice::idle_until(std::int64_t deadline_us, bool wake_on_key,
 
 std::int64_t TerminalDevice::attend() { return decoder_.deadline_us(); }
 
+// Any input ends the poll; the pacer decides whether it ends the wait.
 void TerminalDevice::sleep(SleepLimit limit, bool) {
   read_input(!limit ? -1 : static_cast<int>(std::min<std::int64_t>(*limit, INT_MAX)));
 }
