@@ -122,7 +122,7 @@
   }
   function audioChanged() {
     audio.running = audioPlays();
-    soundHint.hidden = audio.running;
+    if (soundHint.hidden !== audio.running) soundHint.hidden = audio.running;
   }
   function startAudio() {
     if (!audio.context) {
