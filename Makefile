@@ -1,8 +1,9 @@
 # make run     builds a release build and starts the system in this terminal
 # make test    builds everything once with clang, warnings as errors, runs
 #              every test under AddressSanitizer and UndefinedBehaviorSanitizer,
-#              fuzzes the decoders briefly, then runs every test of the plain
-#              build (its summary closes the output)
+#              tests the web page in headless Chromium, fuzzes the decoders
+#              briefly, then runs every test of the plain build; every stage
+#              runs whichever fails, and the failed ones are listed at the end
 # make install installs the three programs side by side (PREFIX=/usr/local)
 # make package builds a Debian package of them (in build-package/)
 # make fuzz    fuzzes the key decoder, the start-up answers parser and the
@@ -30,7 +31,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
 .PHONY: run build test test-plain test-sanitized build-clang install package bench clean fuzz \
-  fuzz-run web serve test-web
+  fuzz-run fuzz-brief web serve test-web
 
 run: build
 	$(BUILD)/bin/quobble
@@ -40,14 +41,26 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUOBBLE_TESTS=OFF -DQUOBBLE_BENCHMARKS=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build-clang test-sanitized test-web test-plain test-soak
+TEST_STAGES = build-clang test-sanitized test-web fuzz-brief test-plain test-soak
+
+# A failing stage does not hide the later ones.
+test:
+	@failed=""; \
+	for stage in $(TEST_STAGES); do \
+	  $(MAKE) --no-print-directory $$stage || failed="$$failed $$stage"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "make test: FAILED:$$failed"; exit 1; fi; \
+	echo "make test: every stage passed ($(TEST_STAGES))"
 
 test-plain:
 	scripts/install-deps.sh --test
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(TEST_BUILD) -j $(JOBS)
-	$(MAKE) fuzz-run FUZZ_SECONDS=10
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS) --timeout 600
+
+fuzz-brief:
+	scripts/install-deps.sh --test
+	$(MAKE) fuzz-run FUZZ_SECONDS=10
 
 fuzz:
 	scripts/install-deps.sh --test

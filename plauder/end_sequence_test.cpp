@@ -173,6 +173,18 @@ TEST_F(ChatTest, DriftKeepsItsPaceWhileNoDotIsShown) {
   EXPECT_NEAR(first_shown, 25 / 18.2, 1.5 / 18.2);
 }
 
+// The blinking words change phase beside the drift's steps: each phase goes
+// out with a step, so that no picture follows another within 10 ms.
+TEST_F(ChatTest, ClosingScreenShowsOneUpdatePerStep) {
+  dev.pace_frames();
+  dev.type_at(20, "x");
+  const auto o = run([&] { end_sequence(p); });
+  ASSERT_TRUE(ended_in_closing_screen(o));
+  const auto& updates = dev.updates_us();
+  ASSERT_GT(updates.size(), 19u * 18);  // a step each clock tick
+  EXPECT_GE(platform::testing::closest_updates_us(dev), 10'000);
+}
+
 TEST_F(ChatTest, ClosingScreenEndsOnAKey) {
   dev.type_at(10, "x");
   const auto o = run([&] { end_sequence(p); });

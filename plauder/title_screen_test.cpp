@@ -288,6 +288,22 @@ TEST_F(TitleScreen, KeysBeforeTheAnimationDoNotEndIt) {
   EXPECT_EQ(platform::row_text(*con, 1), title_art::logo_rows()[0]);
 }
 
+// Each step of the animation goes out as one picture, however its waits and
+// tones fall: no two pictures come within 10 ms.
+TEST(TitleScreenPacing, EveryStepIsOneUpdate) {
+  for (int mode : {1, 2, 3}) {
+    SCOPED_TRACE(mode);
+    platform::testing::Rig<Plauder> rig;
+    rig.dev.pace_frames();
+    rig.dev.script_random({draw(mode, 3), draw(9, 40)});
+    rig.dev.set_time_limit(12);
+    const auto exit = platform::run_virtual([&] { show_title_screen(rig.program()); });
+    EXPECT_EQ(exit.kind, VirtualExit::Kind::time_limit);
+    EXPECT_GT(rig.dev.updates_us().size(), 100u);
+    EXPECT_GE(platform::testing::closest_updates_us(rig.dev), 10'000);
+  }
+}
+
 TEST_F(TitleScreen, WipeGrowsTheBarsOneCellPerClockTick) {
   script(2, 9);
   dev.type_at(2, "k");

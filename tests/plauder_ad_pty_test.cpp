@@ -44,6 +44,7 @@ bool same_cell(const PtyCell& a, const PtyCell& b) {
 }
 
 TEST(PlauderAdBreak, RealProgramReachesTheBreakAndRestoresTheChat) {
+  if (kFakeTime.empty()) GTEST_SKIP() << kNoFaketime;
   PtyTerminal term(program_path("plauder"), sped_up());
 
   bool name_prompt = false;

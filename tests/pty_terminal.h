@@ -48,6 +48,12 @@ inline constexpr std::chrono::milliseconds kDefaultTimeout = 30s;
 // Path of a built program (or test program) in the shared bin folder.
 std::string program_path(std::string_view name);
 
+// libfaketime, which speeds up the clock of a program under test; empty when
+// the build found none. The tests that need it skip with kNoFaketime then.
+inline constexpr std::string_view kLibFaketime = QUOBBLE_LIBFAKETIME;
+inline constexpr std::string_view kNoFaketime =
+    "libfaketime is not installed (Debian package faketime): this test needs it";
+
 // The files libfaketime keeps in /dev/shm for a process it is preloaded in.
 // The terminal removes them once its program has ended, however it ended.
 std::vector<std::string> faketime_files(pid_t pid);

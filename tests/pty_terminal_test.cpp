@@ -41,6 +41,7 @@ TEST(PtyTerminal, ShowsTextColoursAndCursorState) {
 // libfaketime's files in /dev/shm, which it leaves behind by itself when the
 // program it is preloaded in ends by exec and then by a signal.
 TEST(PtyTerminal, ProgramsWriteIntoAHomeOfTheirOwnThatGoesAfterwards) {
+  if (kLibFaketime.empty()) GTEST_SKIP() << kNoFaketime;
   std::string home;
   std::vector<std::string> shared_memory;
   {

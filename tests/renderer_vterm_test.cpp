@@ -527,6 +527,7 @@ TEST(RendererOnTheLinuxConsole, TheGagAndTheChatShowAsOnAnyOtherTerminal) {
 // picture stands in the top-left corner, and every cell around it keeps the
 // terminal's default colours. The clock runs eight times as fast.
 TEST(RendererOnALargerTerminal, NothingIsPaintedOutsideThePictureDuringTheBoot) {
+  if (kLibFaketime.empty()) GTEST_SKIP() << kNoFaketime;
   PtyTerminal::Options options;
   options.rows = 40;
   options.columns = 100;
@@ -565,6 +566,7 @@ TEST(RendererOnALargerTerminal, NothingIsPaintedOutsideThePictureDuringTheBoot) 
 // of unknown kind that calls itself an xterm, unless its version answer
 // names it (kitty at the far end of an ssh session).
 TEST(RendererOnALargerTerminal, TheTerminalsFeaturesComeFromItsEnvironment) {
+  if (kLibFaketime.empty()) GTEST_SKIP() << kNoFaketime;
   struct Case {
     std::string term;
     std::vector<std::pair<std::string, std::string>> env;

@@ -171,6 +171,7 @@ struct Outcome {
 class WholeRoad : public testing::Test {
  protected:
   void SetUp() override {
+    if (kLibFaketime.empty()) GTEST_SKIP() << kNoFaketime;
     ASSERT_EQ(installed_.result().status, 0) << installed_.result().output;
     // Programs of the same names in the current directory must never run.
     for (const char* name : {"quobble", "auftakt", "plauder"}) {

@@ -651,7 +651,7 @@ void TerminalDevice::draw(const Screen& screen, bool last) {
   }
   if (!out.empty()) {
     write_out(out);
-    last_frame_us_ = now_us();
+    pacer_.frame_sent(now_us());
   }
 }
 
@@ -667,29 +667,14 @@ void TerminalDevice::present(const Screen& screen) {
 
 void TerminalDevice::idle_until(std::int64_t deadline_us, bool wake_on_key,
                                 const Screen& screen) {
-  bool blinking = has_blinking_cells(screen);
-  for (;;) {
-    std::int64_t now = now_us();
-    // A wait for a key, or a long one, shows the screen at once. Short waits
-    // in a row (a sweep of short tones) show it once a frame is due, so they
-    // cost at most a frame each 1/60 s; the wait wakes for that frame.
-    const std::int64_t next_frame_us = last_frame_us_ + kFrameIntervalUs;
-    const bool show_now = wake_on_key || now >= next_frame_us || deadline_us - now >= kFrameIntervalUs;
-    if (show_now) present(screen);
-    now = now_us();
-    if (now >= deadline_us || (wake_on_key && key_ready())) return;
-    std::int64_t wake_at = std::min(deadline_us, decoder_.deadline_us());
-    if (!show_now) wake_at = std::min(wake_at, next_frame_us);
-    if (blinking && size_ok_) {
-      wake_at = std::min(wake_at, (now / kBlinkPhaseUs + 1) * kBlinkPhaseUs);  // next phase
-    }
-    std::int64_t wait = wake_at == kForever ? -1 : std::max<std::int64_t>(0, wake_at - now);
-    read_input(wait > INT_MAX ? INT_MAX : static_cast<int>(wait));
-    if (wake_on_key && key_ready()) {
-      present(screen);
-      return;
-    }
-  }
+  pacer_.idle_until(*this, deadline_us, wake_on_key, screen);
+}
+
+std::int64_t TerminalDevice::attend() { return decoder_.deadline_us(); }
+
+// Any input ends the poll; the pacer decides whether it ends the wait.
+void TerminalDevice::sleep(SleepLimit limit, bool) {
+  read_input(!limit ? -1 : static_cast<int>(std::min<std::int64_t>(*limit, INT_MAX)));
 }
 
 void TerminalDevice::pace_until(std::int64_t deadline_us) {

@@ -17,6 +17,7 @@
 
 #include "console.h"
 #include "device.h"
+#include "frame_pacer.h"
 #include "terminal_key_decoder.h"
 #include "terminal_renderer.h"
 #include "sound_device.h"
@@ -30,7 +31,7 @@ struct TerminalExit {
   std::string message;
 };
 
-class TerminalDevice : public Device {
+class TerminalDevice : public Device, private PacedFace {
  public:
   TerminalDevice();
   ~TerminalDevice() override;
@@ -69,6 +70,13 @@ class TerminalDevice : public Device {
   void ring_bell() { bell_pending_ = true; }
 
  private:
+  // The pacer's view of the face.
+  void show(const Screen& screen) override { present(screen); }
+  std::int64_t attend() override;
+  bool key_ready() const override { return !decoded_.empty() && !keys_blocked_; }
+  bool blinks() override { return size_ok_; }
+  void sleep(SleepLimit limit, bool wake_on_key) override;
+
   void read_input(int timeout_us);
   void take_signals();
   void draw(const Screen& screen, bool last);
@@ -94,8 +102,6 @@ class TerminalDevice : public Device {
   // The last collect_keys left keys in decoded_ because the program's queue
   // was full.
   bool keys_blocked_ = false;
-  // A key waits that collect_keys can move into the program's queue.
-  bool key_ready() const { return !decoded_.empty() && !keys_blocked_; }
   std::unique_ptr<SoundDevice> sound_;
   // The first picture is out: the sound device starts then (loading the
   // sound library never holds up the first picture), and the pacing of
@@ -114,9 +120,7 @@ class TerminalDevice : public Device {
   int prompt_row_ = 0;
   bool small_message_shown_ = false;
   bool bell_pending_ = false;
-  // When the last frame went out; short waits in a row show frames at most
-  // kFrameIntervalUs apart.
-  std::int64_t last_frame_us_ = 0;
+  FramePacer pacer_;
   bool restored_ = false;
   bool has_inherited_ = false;
   Screen inherited_screen_;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -96,6 +97,18 @@ inline std::vector<int> row_attrs(const Console& con, int row, int column = 1,
 }
 
 // The tones the device has heard, from the `from`-th one recorded on.
+// The shortest time between two updates of a device that paces its frames
+// (pace_frames), counting those after `from_us` only; INT64_MAX for fewer
+// than two.
+inline std::int64_t closest_updates_us(const VirtualDevice& dev, std::int64_t from_us = 0) {
+  std::int64_t closest = INT64_MAX;
+  const std::vector<std::int64_t>& updates = dev.updates_us();
+  for (std::size_t i = 1; i < updates.size(); ++i) {
+    if (updates[i - 1] > from_us) closest = std::min(closest, updates[i] - updates[i - 1]);
+  }
+  return closest;
+}
+
 inline std::vector<Tone> heard(const VirtualDevice& dev, std::size_t from = 0) {
   std::vector<Tone> tones;
   const auto& recorded = dev.tones();

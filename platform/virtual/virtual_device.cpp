@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "console.h"
+#include "display.h"
+#include "frame_pacer.h"
 #include "text.h"
 
 namespace platform {
@@ -96,6 +98,48 @@ struct VirtualDevice::State {
   std::vector<std::int64_t> wake_ups_us;
   Screen last_screen;
   KeyQueue keys_left;
+  // With pace_frames.
+  std::optional<FramePacer> pacer;
+  std::optional<Screen> shown;
+  bool shown_phase = true;
+  std::vector<std::int64_t> updates_us;
+};
+
+// The virtual face as the frame pacer sees it: a picture that changes what
+// is seen is an update; a sleep ends by time (late as set) or at the next
+// scripted key.
+class VirtualDevice::PacedWait : public PacedFace {
+ public:
+  explicit PacedWait(VirtualDevice& device) : device_(device), s_(*device.state_) {}
+
+  std::int64_t now_us() override { return s_.now_us; }
+  void show(const Screen& screen) override {
+    device_.present(screen);
+    const bool phase = blink_visible(s_.now_us);
+    const bool changed =
+        !s_.shown || *s_.shown != screen || (has_blinking_cells(screen) && phase != s_.shown_phase);
+    s_.shown = screen;
+    s_.shown_phase = phase;
+    if (!changed) return;
+    s_.updates_us.push_back(s_.now_us);
+    s_.pacer->frame_sent(s_.now_us);
+  }
+  std::int64_t attend() override { return kForever; }
+  bool key_ready() const override {
+    return !s_.scripted_keys.empty() && s_.scripted_keys.begin()->first <= s_.now_us;
+  }
+  void sleep(SleepLimit limit, bool wake_on_key) override {
+    std::int64_t target = limit ? s_.now_us + *limit : kForever;
+    const bool key_first = wake_on_key && !s_.scripted_keys.empty() &&
+                           s_.scripted_keys.begin()->first <= target;
+    if (key_first) target = s_.scripted_keys.begin()->first;
+    device_.check_wait(target);
+    device_.sleep_until(key_first ? target : target + s_.wake_lateness_us);
+  }
+
+ private:
+  VirtualDevice& device_;
+  State& s_;
 };
 
 VirtualDevice::VirtualDevice() : state_(std::make_shared<State>()) {}
@@ -138,6 +182,8 @@ void VirtualDevice::set_wake_lateness(double seconds) {
 
 void VirtualDevice::inherit_screen(const Screen& screen) { state_->inherited_screen = screen; }
 
+void VirtualDevice::pace_frames() { state_->pacer.emplace(); }
+
 double VirtualDevice::now_seconds() const { return static_cast<double>(state_->now_us) / 1e6; }
 
 const std::vector<RecordedTone>& VirtualDevice::tones() const { return state_->sink.tones_; }
@@ -155,6 +201,8 @@ int VirtualDevice::wake_ups_between(double from, double to) const {
   for (std::int64_t at : state_->wake_ups_us) count += at > to_us(from) && at < to_us(to) ? 1 : 0;
   return count;
 }
+
+const std::vector<std::int64_t>& VirtualDevice::updates_us() const { return state_->updates_us; }
 
 const Screen& VirtualDevice::last_screen() const { return state_->last_screen; }
 
@@ -182,6 +230,11 @@ void VirtualDevice::collect_keys(KeyQueue& keys) {
 void VirtualDevice::present(const Screen&) { ++state_->frames; }
 
 void VirtualDevice::idle_until(std::int64_t deadline_us, bool wake_on_key, const Screen& screen) {
+  if (state_->pacer) {
+    PacedWait face(*this);
+    state_->pacer->idle_until(face, deadline_us, wake_on_key, screen);
+    return;
+  }
   present(screen);
   State& s = *state_;
   std::int64_t target = deadline_us;
@@ -190,15 +243,20 @@ void VirtualDevice::idle_until(std::int64_t deadline_us, bool wake_on_key, const
     if (next_key <= s.now_us) return;
     target = std::min(target, next_key);
   }
-  if (target == kForever) throw VirtualExit{VirtualExit::Kind::keys_exhausted, {}};
-  if (target > s.time_limit_us) {
-    s.now_us = std::max(s.now_us, s.time_limit_us);
-    throw VirtualExit{VirtualExit::Kind::time_limit, {}};
-  }
+  check_wait(target);
   // A wait that ends by time ends late on a slow machine; a key still wakes
   // it when the key arrives.
   if (target == deadline_us) target += s.wake_lateness_us;
   sleep_until(target);
+}
+
+void VirtualDevice::check_wait(std::int64_t target_us) {
+  State& s = *state_;
+  if (target_us == kForever) throw VirtualExit{VirtualExit::Kind::keys_exhausted, {}};
+  if (target_us > s.time_limit_us) {
+    s.now_us = std::max(s.now_us, s.time_limit_us);
+    throw VirtualExit{VirtualExit::Kind::time_limit, {}};
+  }
 }
 
 void VirtualDevice::pace_until(std::int64_t deadline_us) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace platform::page {
 
@@ -14,9 +15,9 @@ void show_pixels(const std::uint8_t* pixels, int x, int y, int width, int height
 // Moves whole keys (one byte, or 0 and a scan code) typed since the last
 // call into `out`, at most `room` bytes; returns how many bytes.
 int take_keys(std::uint8_t* out, int room);
-// Yields to the browser for `ms` milliseconds (< 0: no time limit), or until
-// a key is typed when `wake_on_key`.
-void sleep(double ms, bool wake_on_key);
+// Yields to the browser for `ms` milliseconds (0 or more; none: no time
+// limit), or until a key is typed when `wake_on_key`.
+void sleep(std::optional<double> ms, bool wake_on_key);
 // Whether the page's audio output plays (after the user's first gesture).
 bool audio_running();
 // Samples sent to the audio output that it has not played yet.
@@ -31,8 +32,8 @@ double scripted_draw();
 // Tells the page which program runs.
 void program_started(const char* name);
 // The system has ended (with `message` when it stopped for a fault): the
-// page offers to start again. Waits `ms` milliseconds (< 0: no time limit)
+// page offers to start again. Waits `ms` milliseconds (none: no time limit)
 // or until the user asks for a new start; true then.
-bool wait_for_restart(const char* message, double ms);
+bool wait_for_restart(const char* message, std::optional<double> ms);
 
 }  // namespace platform::page

@@ -20,6 +20,11 @@ Cp437Font page_font() {
 
 constexpr std::string_view kPrograms[] = {"quobble", "auftakt", "plauder"};
 
+std::optional<double> in_ms(SleepLimit limit) {
+  if (!limit) return std::nullopt;
+  return static_cast<double>(*limit) / 1000.0;
+}
+
 }  // namespace
 
 WebDevice::WebDevice() : renderer_(page_font()), sound_([this] { return now_us(); }) {}
@@ -52,32 +57,24 @@ void WebDevice::collect_keys(KeyQueue& keys) {
 void WebDevice::present(const Screen& screen) {
   shown_ = screen;
   const CanvasRenderer::Rect changed = renderer_.frame(screen, blink_visible(now_us()));
-  if (!changed.empty())
+  if (!changed.empty()) {
     page::show_pixels(renderer_.pixels(), changed.x, changed.y, changed.width, changed.height);
-  last_frame_us_ = now_us();
+    pacer_.frame_sent(now_us());
+  }
 }
 
 void WebDevice::idle_until(std::int64_t deadline_us, bool wake_on_key, const Screen& screen) {
-  const bool blinking = has_blinking_cells(screen);
-  for (;;) {
-    std::int64_t now = now_us();
-    // As the terminal face: a wait for a key or a long one shows the screen
-    // at once; short waits in a row show it once a frame is due, and the
-    // wait wakes for that frame.
-    const std::int64_t next_frame_us = last_frame_us_ + kFrameIntervalUs;
-    const bool show_now =
-        wake_on_key || now >= next_frame_us || deadline_us - now >= kFrameIntervalUs;
-    if (show_now) present(screen);
-    sound_.pump();
-    take_keys();
-    now = now_us();
-    if (now >= deadline_us || (wake_on_key && key_ready())) return;
-    std::int64_t wake_at = std::min(deadline_us, sound_.next_pump_us());
-    if (!show_now) wake_at = std::min(wake_at, next_frame_us);
-    if (blinking) wake_at = std::min(wake_at, (now / kBlinkPhaseUs + 1) * kBlinkPhaseUs);
-    page::sleep(wake_at == kForever ? -1.0 : static_cast<double>(wake_at - now) / 1000.0,
-                wake_on_key);
-  }
+  pacer_.idle_until(*this, deadline_us, wake_on_key, screen);
+}
+
+std::int64_t WebDevice::attend() {
+  sound_.pump();
+  take_keys();
+  return sound_.next_pump_us();
+}
+
+void WebDevice::sleep(SleepLimit limit, bool wake_on_key) {
+  page::sleep(in_ms(limit), wake_on_key);
 }
 
 void WebDevice::pace_until(std::int64_t deadline_us) {
@@ -88,7 +85,7 @@ void WebDevice::pace_until(std::int64_t deadline_us) {
     if (now >= deadline_us) return;
     sound_.pump();
     const std::int64_t wake_at = std::min(deadline_us, sound_.next_pump_us());
-    page::sleep(static_cast<double>(std::max<std::int64_t>(0, wake_at - now)) / 1000.0, false);
+    sleep(sleep_until(wake_at, now_us()), false);
   }
 }
 
@@ -134,11 +131,10 @@ void WebDevice::end_program(const Screen& screen, const KeyQueue&) {
 
 void WebDevice::wait_for_restart(const std::string& message) {
   for (;;) {
-    const bool blinking = has_blinking_cells(shown_);
     const std::int64_t now = now_us();
-    const double ms =
-        blinking ? static_cast<double>((now / kBlinkPhaseUs + 1) * kBlinkPhaseUs - now) / 1000.0 : -1.0;
-    if (page::wait_for_restart(message.c_str(), ms)) break;
+    const std::int64_t next_phase_us =
+        has_blinking_cells(shown_) ? (now / kBlinkPhaseUs + 1) * kBlinkPhaseUs : kForever;
+    if (page::wait_for_restart(message.c_str(), in_ms(sleep_until(next_phase_us, now)))) break;
     const Screen last = shown_;
     present(last);
   }

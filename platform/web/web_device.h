@@ -14,6 +14,7 @@
 
 #include "canvas_renderer.h"
 #include "device.h"
+#include "frame_pacer.h"
 #include "web_sound.h"
 
 namespace platform {
@@ -26,7 +27,7 @@ struct WebExit {
   std::string message;
 };
 
-class WebDevice : public Device {
+class WebDevice : public Device, private PacedFace {
  public:
   WebDevice();
 
@@ -55,9 +56,14 @@ class WebDevice : public Device {
   const Screen& shown() const { return shown_; }
 
  private:
-  void take_keys();
+  // The pacer's view of the face.
+  void show(const Screen& screen) override { present(screen); }
+  std::int64_t attend() override;
   // A key is there that the program's queue had room for.
-  bool key_ready() const { return !keys_.empty() && !keys_blocked_; }
+  bool key_ready() const override { return !keys_.empty() && !keys_blocked_; }
+  void sleep(SleepLimit limit, bool wake_on_key) override;
+
+  void take_keys();
 
   CanvasRenderer renderer_;
   WebSound sound_;
@@ -69,7 +75,7 @@ class WebDevice : public Device {
   // Keys left in keys_ because the program's queue was full: they end no
   // wait until the program has made room and collects again.
   bool keys_blocked_ = false;
-  std::int64_t last_frame_us_ = 0;
+  FramePacer pacer_;
 };
 
 }  // namespace platform

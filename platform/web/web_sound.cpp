@@ -11,11 +11,16 @@ WebSound::WebSound(std::function<std::int64_t()> clock_us)
     : clock_us_(std::move(clock_us)), buffer_(kAheadSamples) {}
 
 bool WebSound::running() {
-  if (!running_ && page::audio_running()) {
-    // The output has just started: what the silent model still plays out
-    // stays silent, the tones from now on sound.
-    running_ = true;
+  const bool plays = page::audio_running();
+  if (plays != running_) {
+    // The output has started or resumed: what the silent model still plays
+    // out stays silent, the tones from now on sound. Or it has stopped
+    // playing (suspended, interrupted, stalled): what waited for it is
+    // dropped, and the tones go on silent, on the console's clock.
+    running_ = plays;
     playout_.stop();
+    synth_.clear();
+    page::audio_flush();
   }
   return running_;
 }

@@ -4,7 +4,9 @@
 // Browsers start audio only after a gesture of the user. Until the page's
 // output plays, the sink is silent with every timing unchanged (a playout
 // model answers has_queued_sound); from then on the synth sounds the tones
-// queued after that. The module yields to the browser between its waits, so
+// queued after that. When the output stops playing again (the browser
+// suspends it, another app takes it, it stalls), the sink goes silent the
+// same way until it plays again: the tones never wait for the output. The module yields to the browser between its waits, so
 // the synth renders ahead of the output: a little more than the longest
 // wait between two wake-ups, topped up whenever the module wakes.
 #pragma once

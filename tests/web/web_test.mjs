@@ -18,6 +18,9 @@ const pageDir = resolve(process.argv[2] ?? 'build-web');
 const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const kLongWait = 120_000;  // a slow, shared machine may take a while
 const kSoundHint = 'Klicken oder eine Taste drücken, um mit Ton zu starten';
+// A boot shows its BIOS screen about 5 s after the start, its prompt soon
+// after Esc; a page that stands still never does.
+const kBootLimit = 30_000;
 
 const failures = [];
 const measurements = {};
@@ -63,35 +66,38 @@ function describe(snapshot) {
 
 // Waits until `predicate(snapshot, argument)`, evaluated in the page on the
 // screen the canvas shows, holds.
-async function waitForScreen(page, what, predicate, argument) {
+async function waitForScreen(page, what, predicate, argument, timeout = kLongWait) {
   try {
     await page.waitForFunction(
       (source, arg) => {
         const snapshot = window.quobbleTest && window.quobbleTest.screen();
         return snapshot && new Function('screen', 'arg', `return (${source})(screen, arg);`)(snapshot, arg);
       },
-      { timeout: kLongWait, polling: 50 }, predicate.toString(), argument);
+      { timeout, polling: 50 }, predicate.toString(), argument);
   } catch (error) {
     throw new Error(`waiting for ${what}: ${error.message}\n${describe(await screen(page))}`);
   }
 }
 
-const shows = (page, text) =>
-  waitForScreen(page, JSON.stringify(text), (s, t) => s.rows.some((row) => row.includes(t)), text);
-const rowShows = (page, row, text) =>
-  waitForScreen(page, `row ${row}: ${JSON.stringify(text)}`, (s, [r, t]) => s.rows[r - 1].includes(t), [row, text]);
+const shows = (page, text, timeout) =>
+  waitForScreen(page, JSON.stringify(text), (s, t) => s.rows.some((row) => row.includes(t)), text, timeout);
+const rowShows = (page, row, text, timeout) =>
+  waitForScreen(page, `row ${row}: ${JSON.stringify(text)}`, (s, [r, t]) => s.rows[r - 1].includes(t),
+                [row, text], timeout);
 
-async function waitForPage(page, what, predicate, argument) {
+async function waitForPage(page, what, predicate, argument, timeout = kLongWait) {
   try {
-    await page.waitForFunction(predicate, { timeout: kLongWait, polling: 50 }, argument);
+    await page.waitForFunction(predicate, { timeout, polling: 50 }, argument);
   } catch (error) {
     throw new Error(`waiting for ${what}: ${error.message}\n${describe(await screen(page))}`);
   }
 }
 
-async function openPage(browser, url) {
+// `prepare` runs in the page before its own scripts.
+async function openPage(browser, url, prepare) {
   const page = await browser.newPage();
   page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+  if (prepare) await page.evaluateOnNewDocument(prepare);
   await page.setViewport({ width: 1300, height: 900, deviceScaleFactor: 1 });
   await page.goto(url);
   await waitForPage(page, 'the module', () => window.quobbleTest && window.quobbleTest.screen() !== null);
@@ -195,6 +201,155 @@ function auftaktDraws(gag) {
   return draws;
 }
 
+
+// --- Runs as a visitor makes them ------------------------------------------------
+// The sound starts with a click, as a visitor starts it.
+async function startSound(page) {
+  await page.click('#screen');
+  await waitForPage(page, 'the sound', () => window.quobbleTest.audio().running &&
+                                            document.getElementById('sound-hint').hidden);
+}
+
+// From the start of a boot: past the marquees to the BIOS screen, Esc, the
+// prompt.
+async function bootToPrompt(page) {
+  await rowShows(page, 11, 'Press <ESC> to bypass MEMORY test', kBootLimit);
+  await page.keyboard.press('Escape');
+  await rowShows(page, 23, 'C:\\>█', kBootLimit);
+}
+
+// FORMAT C: and J at the prompt: the seconds the wipe noise takes.
+async function formatNoiseSeconds(page) {
+  await typeText(page, 'format c:\r');
+  await shows(page, 'Mal schauen, was passiert (J/N)?');
+  await page.keyboard.press('j');
+  await shows(page, 'Sie haben es so gewollt (keine Angst)...');
+  const started = Date.now();
+  await shows(page, 'wurden vom Datenträger C: gelöscht. (Nur ein Scherz!)', 180_000);
+  return (Date.now() - started) / 1000;
+}
+
+// An audio output that never plays: the browser refuses it.
+function refuseSound() {
+  window.AudioContext = class {
+    constructor() {
+      this.state = 'suspended';
+      this.currentTime = 0;
+      this.destination = {};
+      this.audioWorklet = { addModule: () => new Promise(() => {}) };
+    }
+    resume() { return Promise.reject(new Error('not allowed')); }
+  };
+}
+
+// The page's audio contexts, for a test to suspend.
+function keepAudioContexts() {
+  const Real = window.AudioContext;
+  window.testAudioContexts = [];
+  window.AudioContext = class extends Real {
+    constructor(...args) {
+      super(...args);
+      window.testAudioContexts.push(this);
+    }
+  };
+}
+
+// Tests on pages of their own, in a browser context of their own.
+async function inContext(browser, body) {
+  const context = await browser.createBrowserContext();
+  try {
+    await body(context);
+  } finally {
+    await context.close();
+  }
+}
+
+async function formatWithSound(browser, url) {
+  await inContext(browser, async (context) => {
+    const page = await openPage(context, url);
+    await check('FORMAT C: and J with sound: the noise ends after about 50 s', async () => {
+      await startSound(page);
+      await bootToPrompt(page);
+      const seconds = await formatNoiseSeconds(page);
+      measurements.formatNoiseWithSound = seconds;
+      expect(seconds > 45 && seconds < 110, `the noise took ${seconds} s`);
+      expect((await page.evaluate(() => window.quobbleTest.audio())).running, 'the sound stopped');
+    });
+  });
+}
+
+async function formatSilent(browser, url) {
+  await inContext(browser, async (context) => {
+    const page = await openPage(context, url, refuseSound);
+    await check('FORMAT C: and J silent: the noise ends after about 50 s', async () => {
+      await bootToPrompt(page);
+      const seconds = await formatNoiseSeconds(page);
+      measurements.formatNoiseSilent = seconds;
+      expect(seconds > 45 && seconds < 110, `the noise took ${seconds} s`);
+      expect(!(await page.evaluate(() => window.quobbleTest.audio())).running, 'sound without an output');
+    });
+  });
+}
+
+async function bootsAndRestarts(browser, url) {
+  await inContext(browser, async (context) => {
+    await check('boots with sound reach the prompt, one after another', async () => {
+      for (let boot = 1; boot <= 4; ++boot) {
+        const page = await openPage(context, url);
+        try {
+          await startSound(page);
+          await bootToPrompt(page);
+        } catch (error) {
+          throw new Error(`boot ${boot}: ${error.message}`);
+        } finally {
+          await page.close();
+        }
+      }
+    });
+
+    const page = await openPage(context, url);
+    await check('restarts with sound boot again, one after another', async () => {
+      await startSound(page);
+      await bootToPrompt(page);
+      for (let restart = 1; restart <= 4; ++restart) {
+        await typeText(page, 'exit\r');
+        await waitForPage(page, 'the end', () => !document.getElementById('ended').hidden &&
+                                                 window.quobbleTest.stats.program === '');
+        await page.click('#restart');
+        try {
+          await bootToPrompt(page);
+        } catch (error) {
+          throw new Error(`restart ${restart}: ${error.message}`);
+        }
+      }
+    });
+    await page.close();
+
+    const suspended = await openPage(context, url, keepAudioContexts);
+    await check('a suspended audio output holds up no boot; the hint comes back', async () => {
+      await startSound(suspended);
+      await rowShows(suspended, 22, '■ SIMULATION ■', kBootLimit);
+      await suspended.evaluate(() => Promise.all(window.testAudioContexts.map((c) => c.suspend())));
+      await rowShows(suspended, 11, 'Press <ESC> to bypass MEMORY test', kBootLimit);
+      await waitForPage(suspended, 'the hint', () => !document.getElementById('sound-hint').hidden &&
+                                                     !window.quobbleTest.audio().running, undefined, 5000);
+      // A click brings the sound back.
+      await startSound(suspended);
+    });
+    await check('an audio output that claims to run but stands still counts as stopped', async () => {
+      await suspended.evaluate(() => window.testAudioContexts.forEach((c) => {
+        const frozen = c.currentTime;
+        Object.defineProperty(c, 'currentTime', { configurable: true, get: () => frozen });
+      }));
+      await waitForPage(suspended, 'the hint', () => !document.getElementById('sound-hint').hidden &&
+                                                     !window.quobbleTest.audio().running, undefined, 5000);
+      await suspended.evaluate(() => window.testAudioContexts.forEach((c) => delete c.currentTime));
+      await startSound(suspended);
+    });
+    await suspended.close();
+  });
+}
+
 // --- The tests -----------------------------------------------------------------
 const { server, url } = await serve(pageDir);
 const browser = await puppeteer.launch({
@@ -204,6 +359,12 @@ const browser = await puppeteer.launch({
 });
 
 try {
+  // Long runs of their own go on beside the main sequence.
+  const beside = [formatWithSound, formatSilent, bootsAndRestarts].map((run) =>
+    run(browser, url).catch((error) => {
+      failures.push(run.name);
+      console.log(`FAIL  ${run.name}\n${error.stack ?? error}`);
+    }));
   measurements.moduleBytes = statSync(join(pageDir, 'quobble.wasm')).size;
   measurements.scriptBytes = statSync(join(pageDir, 'quobble.js')).size;
   const page = await openPage(browser, url);
@@ -294,6 +455,7 @@ try {
     await checkCellColour(page, 'the box', 7, 0xaaaaaa);
   });
 
+  let greetedAt = null;
   await check('the chat: title, name prompt and a reply', async () => {
     await waitForPage(page, 'plauder', () => window.quobbleTest.stats.program === 'plauder');
     await shows(page, 'Version 3.00');
@@ -309,6 +471,7 @@ try {
     await page.keyboard.press('Backspace');
     await page.keyboard.press('Enter');
     await rowShows(page, 7, '   Hallo, Jürgen!');
+    greetedAt = Date.now();
     await waitForScreen(page, 'the chat prompt', (s) => s.rows.some((row) => /^> [ _]*$/.test(row)));
     // Keys the browser would take for itself stay with the console: F5
     // would reload the page.
@@ -320,6 +483,19 @@ try {
                           const echo = s.rows.findIndex((row) => row.startsWith('> Wie geht es dir'));
                           return echo >= 0 && s.rows.slice(echo + 1).some((row) => /^> [ _]*$/.test(row));
                         });
+  });
+
+  // The break comes with the first Enter after a minute of chat.
+  await check('the advertisement break comes with sound and goes', async () => {
+    expect(greetedAt !== null, 'no chat');
+    await typeText(page, 'Hallo');
+    await page.waitForFunction((until) => Date.now() >= until, { polling: 500, timeout: 90_000 },
+                               greetedAt + 61_000);
+    await page.keyboard.press('Enter');
+    await rowShows(page, 22, "BLEIB DRAN! - Gleich geht's weiter!");
+    await waitForScreen(page, 'the end of the break', (s) => !s.rows[21].includes('BLEIB DRAN') &&
+                        s.rows.some((row) => row.startsWith('> Hallo')), undefined, 60_000);
+    expect((await page.evaluate(() => window.quobbleTest.audio())).running, 'the sound stopped');
   });
   await page.close();
 
@@ -337,6 +513,7 @@ try {
     await rowShows(second, 11, 'Press <ESC> to bypass MEMORY test');
   });
   await second.close();
+  await Promise.all(beside);
 } finally {
   await browser.close();
   server.kill();

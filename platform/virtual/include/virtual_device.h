@@ -63,6 +63,10 @@ class VirtualDevice : public Device {
   void set_wake_lateness(double seconds);
   // The screen the previous program of the chain left.
   void inherit_screen(const Screen& screen);
+  // From now on the waits show the screen as the real faces do (at once or
+  // at the next frame, waking for the frame and the blink phase), and every
+  // picture that changes what is seen counts as an update.
+  void pace_frames();
 
   // --- Observation --------------------------------------------------------
   double now_seconds() const;
@@ -77,6 +81,9 @@ class VirtualDevice : public Device {
   const std::vector<std::int64_t>& wake_ups_us() const;
   // How many of them fell after `from` seconds and before `to` seconds.
   int wake_ups_between(double from, double to) const;
+  // With pace_frames: when a changed picture went out (new cells, or the
+  // other blink phase of blinking cells), in order.
+  const std::vector<std::int64_t>& updates_us() const;
   // What the program handed on when it started the next one (or, for
   // end_program, the screen it left).
   const Screen& last_screen() const;
@@ -99,6 +106,10 @@ class VirtualDevice : public Device {
  private:
   // Moves the clock on to `target_us` (if that lies ahead): one wake-up.
   void sleep_until(std::int64_t target_us);
+  // Ends the run when a wait for `target_us` would wait for ever or past the
+  // time limit.
+  void check_wait(std::int64_t target_us);
+  class PacedWait;
   struct State;
   std::shared_ptr<State> state_;
 };

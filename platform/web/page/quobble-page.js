@@ -106,14 +106,28 @@
 
   // --- Sound -------------------------------------------------------------------
   const audio = { context: null, node: null, running: false, sent: 0, played: 0, generation: 0,
-                  sentTotal: 0 };
+                  sentTotal: 0, clock: -1, clockSeenAt: 0, playedSeenAt: 0 };
+  // An output that claims to run but whose clock or playing stands still
+  // this long counts as stopped.
+  const kStalledMs = 250;
   // The output plays once the worklet is there and the browser lets the
   // context run: a gesture of the user (a click, or a key other than Esc,
-  // which browsers do not count as one) resumes it.
+  // which browsers do not count as one) resumes it. The browser may suspend
+  // or interrupt it again at any time, or it may stall; the module then goes
+  // on silent, and the hint to click comes back.
+  function audioPlays() {
+    if (!audio.node || audio.context.state !== 'running') return false;
+    const now = performance.now();
+    if (audio.context.currentTime !== audio.clock) {
+      audio.clock = audio.context.currentTime;
+      audio.clockSeenAt = now;
+    }
+    const backlog = audio.sent - audio.played;
+    return now - audio.clockSeenAt <= kStalledMs && (backlog <= 0 || now - audio.playedSeenAt <= kStalledMs);
+  }
   function audioChanged() {
-    if (audio.running || !audio.node || audio.context.state !== 'running') return;
-    audio.running = true;
-    soundHint.hidden = true;
+    audio.running = audioPlays();
+    if (soundHint.hidden !== audio.running) soundHint.hidden = audio.running;
   }
   function startAudio() {
     if (!audio.context) {
@@ -127,7 +141,9 @@
         audio.node = new AudioWorkletNode(audio.context, 'console-sound',
                                           { numberOfInputs: 0, outputChannelCount: [1] });
         audio.node.port.onmessage = function (event) {
-          if (event.data.generation === audio.generation) audio.played = event.data.played;
+          if (event.data.generation !== audio.generation) return;
+          audio.played = event.data.played;
+          audio.playedSeenAt = performance.now();
         };
         audio.node.connect(audio.context.destination);
         audioChanged();
@@ -135,7 +151,8 @@
         console.warn('Kein Ton:', error);
       });
     }
-    if (audio.context.state === 'suspended') audio.context.resume().then(audioChanged, function () {});
+    if (audio.context.state !== 'running' && audio.context.state !== 'closed')
+      audio.context.resume().then(audioChanged, function () {});
   }
 
   // --- Events ------------------------------------------------------------------
@@ -192,24 +209,31 @@
         }
         return count;
       },
+      // ms: the longest sleep, or null for none (until a key).
       sleep: function (ms, onKey, wakeUp) {
         moduleSleeps();
         sleeper = { wakeUp: wakeUp, onKey: onKey, timer: null };
         if (onKey && keys.length > 0) {
           Promise.resolve().then(wake);
-        } else if (ms >= 0) {
-          sleeper.timer = setTimeout(wake, ms);
+        } else if (ms !== null) {
+          sleeper.timer = setTimeout(wake, Math.max(0, ms));
         }
       },
-      audioRunning: function () { return audio.running; },
+      audioRunning: function () {
+        audioChanged();
+        return audio.running;
+      },
       audioBacklog: function () { return Math.max(0, audio.sent - audio.played); },
       audioSend: function (samples) {
+        // The output has had nothing to play: its playing is timed from now.
+        if (audio.sent <= audio.played) audio.playedSeenAt = performance.now();
         // Counted first: sending hands the samples' buffer over to the worklet.
         audio.sent += samples.length;
         audio.sentTotal += samples.length;
         audio.node.port.postMessage({ samples: samples }, [samples.buffer]);
       },
       audioFlush: function () {
+        if (!audio.node) return;
         audio.generation++;
         audio.sent = 0;
         audio.played = 0;
@@ -230,13 +254,13 @@
         endedMessage.textContent = message ? message + ' ' : 'Das System ist beendet. ';
         ended.hidden = false;
         restartWaiter = { wakeUp: wakeUp, timer: null };
-        if (ms >= 0) {
+        if (ms !== null) {
           restartWaiter.timer = setTimeout(function () {
             const waiter = restartWaiter;
             restartWaiter = null;
             moduleWakes();
             waiter.wakeUp(0);
-          }, ms);
+          }, Math.max(0, ms));
         }
       },
     },
