@@ -50,46 +50,99 @@
   source.width = kWidth;
   source.height = kHeight;
   const sourceContext = source.getContext('2d', { alpha: false });
-  let enlarge = 1;  // canvas pixels per pixel of the picture
+  // Sharp-bilinear: the picture enlarged without smoothing by the whole
+  // multiple at or above the final size (in `prescaled`), then scaled down
+  // to the canvas's device pixels with plain bilinear smoothing, so that
+  // only the one pixel an edge between two of the picture's pixels falls
+  // into mixes their colours.
+  const prescaled = document.createElement('canvas');
+  const prescaledContext = prescaled.getContext('2d', { alpha: false });
+  let enlarge = 0;  // the whole multiple the picture is prescaled by; 0: not at all
   // The picture fills the room the page's lines leave, in its own shape.
   // A whole multiple of its pixels where one fills at least nine tenths of
-  // that room: exact, without smoothing. On screens with many device pixels
-  // to a CSS pixel, the largest size, without smoothing (uneven pixel widths
-  // do not show there). Else sharp-bilinear: the canvas holds the picture
-  // enlarged by the whole multiple at or above the final size, without
-  // smoothing, and the browser scales that down smoothly, so that only the
-  // pixels on an edge between two of the picture's pixels mix their colours.
+  // that room: exact, without smoothing; on screens with many device pixels
+  // to a CSS pixel, the largest size without smoothing (uneven pixel widths
+  // do not show there); else sharp-bilinear.
   function fitToWindow() {
     const ratio = window.devicePixelRatio || 1;
     const fit = Math.min(pictureBox.clientWidth * ratio / kWidth,
                          pictureBox.clientHeight * ratio / kHeight);
+    if (!(fit > 0)) return;  // no room yet
     const whole = Math.floor(fit);
-    let scale = fit, canvasScale = 1, sharp = true;
+    let width = kWidth, height = kHeight, shownWidth, shownHeight, prescale = 0;
     if (whole >= 1 && whole >= 0.9 * fit) {
-      scale = whole;
-    } else if (ratio < 2 && fit > 1) {
-      canvasScale = Math.min(8, Math.ceil(fit));
-      sharp = false;
+      shownWidth = kWidth * whole;
+      shownHeight = kHeight * whole;
+    } else if (ratio >= 2 || fit < 1) {
+      shownWidth = kWidth * fit;
+      shownHeight = kHeight * fit;
+    } else {
+      prescale = Math.min(8, Math.ceil(fit));
+      width = shownWidth = Math.round(kWidth * fit);
+      height = shownHeight = Math.round(kHeight * fit);
     }
-    if (scale <= 0) return;  // no room yet
-    canvas.classList.toggle('sharp', sharp);
-    canvas.style.width = (kWidth * scale / ratio) + 'px';
-    canvas.style.height = (kHeight * scale / ratio) + 'px';
-    if (canvasScale !== enlarge || canvas.width !== kWidth * canvasScale) {
-      enlarge = canvasScale;
-      canvas.width = kWidth * enlarge;
-      canvas.height = kHeight * enlarge;
+    // Shown pixel for pixel: kept sharp where the browser places it a
+    // fraction of a device pixel off the grid.
+    canvas.classList.add('sharp');
+    canvas.style.width = (shownWidth / ratio) + 'px';
+    canvas.style.height = (shownHeight / ratio) + 'px';
+    // Centred on whole device pixels, so that the browser need not shift
+    // the picture by a fraction of one, which would blur it.
+    canvas.style.left = (Math.floor((pictureBox.clientWidth * ratio - shownWidth) / 2) / ratio) + 'px';
+    canvas.style.top = (Math.floor((pictureBox.clientHeight * ratio - shownHeight) / 2) / ratio) + 'px';
+    if (prescale !== enlarge || canvas.width !== width || canvas.height !== height) {
+      enlarge = prescale;
+      canvas.width = width;
+      canvas.height = height;
+      if (enlarge) {
+        prescaled.width = kWidth * enlarge;
+        prescaled.height = kHeight * enlarge;
+      } else {
+        prescaled.width = prescaled.height = 0;
+      }
       drawPicture(0, 0, kWidth, kHeight);
     }
   }
-  // Copies a rectangle of the picture onto the canvas, enlarged.
+  // Copies a rectangle of the picture onto the canvas.
   function drawPicture(x, y, width, height) {
     context.imageSmoothingEnabled = false;
-    context.drawImage(source, x, y, width, height,
-                      x * enlarge, y * enlarge, width * enlarge, height * enlarge);
+    if (!enlarge) {
+      context.drawImage(source, x, y, width, height, x, y, width, height);
+      return;
+    }
+    prescaledContext.imageSmoothingEnabled = false;
+    prescaledContext.drawImage(source, x, y, width, height,
+                               x * enlarge, y * enlarge, width * enlarge, height * enlarge);
+    // The device pixels the rectangle touches, drawn from it and the
+    // picture's pixels around it, which their edge pixels mix with.
+    const fx = canvas.width / kWidth, fy = canvas.height / kHeight;
+    const x0 = Math.max(0, x - 1), y0 = Math.max(0, y - 1);
+    const x1 = Math.min(kWidth, x + width + 1), y1 = Math.min(kHeight, y + height + 1);
+    context.save();
+    context.beginPath();
+    context.rect(Math.floor(x * fx), Math.floor(y * fy),
+                 Math.ceil((x + width) * fx) - Math.floor(x * fx),
+                 Math.ceil((y + height) * fy) - Math.floor(y * fy));
+    context.clip();
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = 'low';
+    context.drawImage(prescaled, x0 * enlarge, y0 * enlarge, (x1 - x0) * enlarge, (y1 - y0) * enlarge,
+                      x0 * fx, y0 * fy, (x1 - x0) * fx, (y1 - y0) * fy);
+    context.restore();
   }
-  window.addEventListener('resize', fitToWindow);
-  if (window.ResizeObserver) new ResizeObserver(fitToWindow).observe(pictureBox);
+  // Refitted once the layout has settled (the lines under the picture
+  // change their height as their texts change).
+  let refit = false;
+  function fitSoon() {
+    if (refit) return;
+    refit = true;
+    requestAnimationFrame(function () {
+      refit = false;
+      fitToWindow();
+    });
+  }
+  window.addEventListener('resize', fitSoon);
+  if (window.ResizeObserver) new ResizeObserver(fitSoon).observe(pictureBox);
   fitToWindow();
 
   // Full screen: F11 and the button.
@@ -178,8 +231,10 @@
         audio.context = new AudioContext({ latencyHint: 'interactive' });
       }
       audio.context.onstatechange = audioChanged;
+      // From disk the page has no origin of its own, and a worklet from a
+      // Blob URL counts as another's: a data: URL does not.
       const worklet = inline
-        ? URL.createObjectURL(new Blob([inline.worklet], { type: 'text/javascript' }))
+        ? 'data:text/javascript;charset=utf-8,' + encodeURIComponent(inline.worklet)
         : 'sound-worklet.js';
       audio.context.audioWorklet.addModule(worklet).then(function () {
         audio.node = new AudioWorkletNode(audio.context, 'console-sound',
@@ -250,7 +305,7 @@
   function showSoftKeys() {
     if (!softKeys.hidden) return;
     softKeys.hidden = false;
-    fitToWindow();
+    fitSoon();
   }
   if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) showSoftKeys();
   pictureBox.addEventListener('pointerdown', function (event) {
@@ -402,6 +457,8 @@
       return { state: audio.context ? audio.context.state : 'none', running: audio.running,
                sent: audio.sent, played: audio.played, sentTotal: audio.sentTotal, backlog: Math.max(0, audio.sent - audio.played) };
     },
+    // The picture the module drew, 640 x 400 pixels.
+    picture: function () { return sourceContext.getImageData(0, 0, kWidth, kHeight); },
     // The cells of the screen the canvas shows: rows of text (UTF-8) and
     // their attributes, and the palette.
     screen: function () {
@@ -436,9 +493,10 @@
     restartButton.hidden = true;
     ended.hidden = false;
   }
-  // An error nobody caught: the page says so rather than stay black.
+  // An error nobody caught before the first picture: the page says so
+  // rather than stay black.
   function pageError(what) {
-    if (ended.hidden) fail('Fehler auf der Seite: ' + what + '. Die Seite neu laden.');
+    if (stats.frames === 0 && ended.hidden) fail('Fehler auf der Seite: ' + what + ' Die Seite neu laden.');
   }
   window.addEventListener('error', function (event) {
     if (event.message) pageError(event.message);
