@@ -11,8 +11,10 @@ const kFiles = ['./', 'index.html', 'quobble-page.js', 'sound-worklet.js', 'quob
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(kCache).then(function (cache) {
-    // Fetched past the browser's HTTP cache, which may hold older files.
-    return cache.addAll(kFiles.map(function (file) { return new Request(file, { cache: 'reload' }); }));
+    // Checked with the server rather than taken from the browser's HTTP
+    // cache unasked, which may hold older files; unchanged files do not
+    // come again.
+    return cache.addAll(kFiles.map(function (file) { return new Request(file, { cache: 'no-cache' }); }));
   }).then(function () { return self.skipWaiting(); }));
 });
 
