@@ -113,6 +113,12 @@ const { server, url } = await serve(pageDir);
 const copyDir = mkdtempSync(join(tmpdir(), 'quobble-page-'));
 cpSync(pageDir, copyDir, { recursive: true });
 const copy = await serve(copyDir);
+// And one without the sound worklet, whose fetch the browser tests cannot
+// intercept.
+const silentDir = mkdtempSync(join(tmpdir(), 'quobble-page-'));
+cpSync(pageDir, silentDir, { recursive: true });
+rmSync(join(silentDir, 'sound-worklet.js'));
+const silent = await serve(silentDir);
 
 try {
   await check(failures, 'a phone: a tap opens the soft keyboard, the row has Esc, typed text and Enter answer', async () => {
@@ -146,7 +152,7 @@ try {
     await context.close();
   });
 
-  await check(failures, 'a 1093 x 614 window at 125 %: a big, sharp picture; AltGr as Windows sends it', async () => {
+  await check(failures, 'a 1093 x 614 window at 125 %: a big, sharp picture; AltGr as Windows sends it; F11', async () => {
     const { context, page } = await newPage(browser, { width: 1093, height: 614, deviceScaleFactor: 1.25 });
     await page.goto(url);
     await moduleRuns(page);
@@ -163,6 +169,12 @@ try {
     // Ctrl alone stays the browser's; Ctrl+Alt with a character is AltGr.
     await pressKey(page, { key: 'a', code: 'KeyA', modifiers: 2, windowsVirtualKeyCode: 65 });
     await pressKey(page, { key: '\\', code: 'Minus', text: '\\', modifiers: 3, windowsVirtualKeyCode: 219 });
+    await promptShows(page, '\\');
+    // F11 gives full screen and takes it back, and types nothing.
+    await page.keyboard.press('F11');
+    await waitForPage(page, 'full screen', () => document.fullscreenElement !== null);
+    await page.keyboard.press('F11');
+    await waitForPage(page, 'full screen left', () => document.fullscreenElement === null);
     await promptShows(page, '\\');
     await context.close();
   });
@@ -230,7 +242,7 @@ try {
     ['index.html from disk', 'file://' + join(pageDir, 'index.html'), null, '#ended-message', 'make serve'],
     ['the module missing', url, 'quobble.wasm', '#ended-message', 'Die Datei quobble.wasm ließ sich nicht laden'],
     ['the page script missing', url, 'quobble-page.js', '#loading', 'Die Datei quobble-page.js ließ sich nicht laden'],
-    ['the sound worklet missing', url, 'sound-worklet.js', '#sound-hint', 'Kein Ton: die Datei sound-worklet.js'],
+    ['the sound worklet missing', silent.url, null, '#sound-hint', 'Kein Ton: die Datei sound-worklet.js'],
   ];
   for (const [what, address, missing, element, words] of failing) {
     await check(failures, `a failure said in German: ${what}`, async () => {
@@ -243,7 +255,7 @@ try {
         });
       }
       await page.goto(address);
-      if (missing === 'sound-worklet.js') {
+      if (address === silent.url) {
         await moduleRuns(page);
         await page.click('#screen');
       }
@@ -260,7 +272,9 @@ try {
   await browser.close();
   server.kill();
   copy.server.kill();
+  silent.server.kill();
   rmSync(copyDir, { recursive: true, force: true });
+  rmSync(silentDir, { recursive: true, force: true });
 }
 
 console.log('measurements ' + JSON.stringify(measurements, null, 1));
