@@ -62,7 +62,10 @@
   // A whole multiple of its pixels where one fills at least nine tenths of
   // that room: exact, without smoothing; on screens with many device pixels
   // to a CSS pixel, the largest size without smoothing (uneven pixel widths
-  // do not show there); else sharp-bilinear.
+  // do not show there); else sharp-bilinear. The page's style shows the
+  // canvas without smoothing: where it holds the final device pixels, that
+  // keeps it sharp even where the browser places it a fraction of a pixel
+  // off the grid.
   function fitToWindow() {
     const ratio = window.devicePixelRatio || 1;
     const fit = Math.min(pictureBox.clientWidth * ratio / kWidth,
@@ -73,17 +76,14 @@
     if (whole >= 1 && whole >= 0.9 * fit) {
       shownWidth = kWidth * whole;
       shownHeight = kHeight * whole;
-    } else if (ratio >= 2 || fit < 1) {
+    } else if (ratio >= 2 && fit >= 1) {
       shownWidth = kWidth * fit;
       shownHeight = kHeight * fit;
     } else {
-      prescale = Math.min(8, Math.ceil(fit));
+      prescale = Math.max(1, Math.min(8, Math.ceil(fit)));  // below 1: smoothed down
       width = shownWidth = Math.round(kWidth * fit);
       height = shownHeight = Math.round(kHeight * fit);
     }
-    // Shown pixel for pixel: kept sharp where the browser places it a
-    // fraction of a device pixel off the grid.
-    canvas.classList.add('sharp');
     canvas.style.width = (shownWidth / ratio) + 'px';
     canvas.style.height = (shownHeight / ratio) + 'px';
     // Centred on whole device pixels, so that the browser need not shift
