@@ -113,10 +113,12 @@ bench:
 # is not Debian's own does not find by itself.
 WEB_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 
+# Built for size (-Oz): the module is most of what a visit loads, and the
+# programs spend little time in it.
 web:
 	scripts/install-deps.sh --web
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DQUOBBLE_WEB_OUTPUT=$(abspath $(WEB_PAGE))
+	  "-DCMAKE_CXX_FLAGS_RELEASE=-Oz -DNDEBUG" -DQUOBBLE_WEB_OUTPUT=$(abspath $(WEB_PAGE))
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 serve:
@@ -127,7 +129,8 @@ serve:
 test-web: web
 	scripts/install-deps.sh --web-test
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
-	node tests/web/web_test.mjs $(WEB_PAGE)
+	node tests/web/web_test.mjs $(WEB_PAGE); status=$$?; \
+	  node tests/web/visitors_test.mjs $(WEB_PAGE) && exit $$status
 
 # The soak runs on the plain test build's programs.
 SOAK_ROADS ?= 100
