@@ -19,7 +19,7 @@
 #include "device.h"
 #include "terminal_key_decoder.h"
 #include "terminal_renderer.h"
-#include "sound_device.h"
+#include "sdl_sound.h"
 
 namespace platform {
 
