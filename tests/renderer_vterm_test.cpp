@@ -149,6 +149,14 @@ struct TerminalSize {
   platform::TerminalFeatures features;
 };
 
+// As the case's name: "40x100_true_colour_erases_in_colour_repeats".
+void PrintTo(const TerminalSize& size, std::ostream* os) {
+  static constexpr const char* kModes[] = {"true_colour", "palette_256", "palette_16"};
+  *os << size.rows << 'x' << size.columns << '_' << kModes[static_cast<int>(size.mode)];
+  if (size.features.background_colour_erase) *os << "_erases_in_colour";
+  if (size.features.repeat) *os << "_repeats";
+}
+
 class RendererIntoAnEmulator : public testing::TestWithParam<TerminalSize> {};
 
 TEST_P(RendererIntoAnEmulator, EveryFrameShowsExactlyTheScreen) {
@@ -194,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TerminalSize{40, 100, platform::ColourMode::true_colour, kAlsoRepeats},
                     TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, kOnlyRepeats},
                     // Without such erases the renderer draws what they would have.
-                    TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, {}}));
+                    TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, {}}),
+    [](const testing::TestParamInfo<TerminalSize>& size) { return testing::PrintToString(size.param); });
 
 // The whole boot of the fake DOS and a command that scrolls its output area,
 // in a terminal of 100x40 that erases in the current background: the blue
