@@ -158,14 +158,6 @@ std::string trim_blanks(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-void drop_last_char(std::string& text) {
-  while (!text.empty()) {
-    const auto c = static_cast<unsigned char>(text.back());
-    text.pop_back();
-    if ((c & 0xC0) != 0x80) break;
-  }
-}
-
 int centred_column(std::size_t length) {
   const auto n = static_cast<long long>(length);
   if (n % 2 == 0) return static_cast<int>(40 - n / 2);

@@ -51,12 +51,6 @@ TEST(TextRules, LengthCaseAndBlanks) {
   EXPECT_EQ(trim_blanks("  a b  "), "a b");
   EXPECT_EQ(trim_blanks("\ta "), "\ta");
   EXPECT_EQ(trim_blanks("   "), "");
-  std::string text = "aä";
-  drop_last_char(text);
-  EXPECT_EQ(text, "a");
-  drop_last_char(text);
-  drop_last_char(text);
-  EXPECT_EQ(text, "");
 }
 
 TEST(TextRules, CentredColumnRoundsHalvesToEven) {

@@ -42,9 +42,6 @@ std::string upper_ascii(std::string_view text);
 // Removes blanks (code 32 only) at both ends.
 std::string trim_blanks(std::string_view text);
 
-// Removes the last character (a whole UTF-8 sequence) of `text`, if any.
-void drop_last_char(std::string& text);
-
 // Centring column 40 - length / 2, rounded to the nearest whole number with
 // halves going to the even one.
 int centred_column(std::size_t length);
