@@ -42,10 +42,10 @@ class Emulator {
     for (int row = 1; row <= kRows; ++row) {
       for (int column = 1; column <= kColumns; ++column) {
         const Cell& cell = screen.at(row, column);
-        const bool hidden = cell.ch == 0 || ((cell.attr & 0x80) && !blink_shown);
+        const bool hidden = cell.ch == 0 || (cell.blinks() && !blink_shown);
         const char32_t ch = hidden ? U' ' : platform::cp437_to_unicode(cell.ch);
-        const std::uint32_t bg = platform::display_rgb(screen.palette[(cell.attr >> 4) & 7]);
-        const std::uint32_t fg = platform::display_rgb(screen.palette[cell.attr & 15]);
+        const std::uint32_t bg = platform::display_rgb(screen.palette[cell.background()]);
+        const std::uint32_t fg = platform::display_rgb(screen.palette[cell.foreground()]);
         VTermScreenCell shown{};
         vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &shown);
         const char32_t shown_ch = shown.chars[0] == 0 ? U' ' : shown.chars[0];

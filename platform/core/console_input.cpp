@@ -23,9 +23,8 @@ std::string ordinary_key_text(std::uint8_t code) {
 // Swaps foreground and background: the look of the cell under the input
 // cursor inside the text.
 std::uint8_t inverted(std::uint8_t attr) {
-  const int fg = attr & 0x0F;
-  const int bg = (attr >> 4) & 0x07;
-  return static_cast<std::uint8_t>(bg | (fg & 0x07) << 4);
+  const Cell cell{0, attr};
+  return attribute_of(cell.background(), cell.foreground());
 }
 
 }  // namespace

@@ -750,8 +750,8 @@ void TerminalDevice::message_below_picture(const Screen& screen) {
   // A cell shows nothing when it is black and holds a blank or a character
   // in its own background colour.
   auto blank = [&screen](const Cell& cell) {
-    const std::uint8_t background = screen.palette[(cell.attr >> 4) & 7];
-    const std::uint8_t foreground = screen.palette[cell.attr & 15];
+    const std::uint8_t background = screen.palette[cell.background()];
+    const std::uint8_t foreground = screen.palette[cell.foreground()];
     const bool empty = cell.ch == 0 || cell.ch == ' ' || cell.ch == 255;
     return background == 0 && (empty || foreground == background);
   };
