@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "terminal_bytes.h"
+
 namespace platform {
 
 namespace {
@@ -123,7 +125,6 @@ std::string start_up_questions(bool ask_identity) {
 
 namespace {
 
-constexpr char kEsc = '\x1b';
 // Longest version text kept; the rest of a longer one is read past.
 constexpr std::size_t kMostVersionText = 128;
 // Numbers in answers are cut off here, so that no digit string overflows.

@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "console.h"
+#include "terminal_bytes.h"
 #include "text.h"
 
 namespace platform {
 
 namespace {
 
-constexpr char kEsc = '\x1b';
 constexpr std::uint8_t kShiftTabScan = 15;
 
 // How the front of the buffer reads: a whole key (or a whole dropped
