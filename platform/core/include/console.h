@@ -292,6 +292,8 @@ class Console {
   std::optional<std::string> take_key();
   std::string take_key_blocking();
   std::string edit_line();
+  // The cells edit_line draws the line in (console_input.cpp).
+  struct LineArea;
   // read_line and read_field without the timer dispatch at their end.
   std::string read_line_deferred(std::string_view prompt);
   std::string read_field_deferred(std::string_view prompt);
