@@ -78,7 +78,10 @@ void WebDevice::idle_until(std::int64_t deadline_us, bool wake_on_key, const Scr
     std::int64_t wake_at = std::min(deadline_us, sound_.next_pump_us());
     if (!show_now) wake_at = std::min(wake_at, next_frame_us);
     if (blinking) wake_at = std::min(wake_at, (now / kBlinkPhaseUs + 1) * kBlinkPhaseUs);
-    page::sleep(wake_at == kForever ? -1.0 : static_cast<double>(wake_at - now) / 1000.0,
+    // The frame or the top-up may have fallen due since `now` was read: a
+    // wait already due is 0, never the page's "no time limit".
+    page::sleep(wake_at == kForever ? -1.0
+                                    : static_cast<double>(std::max<std::int64_t>(0, wake_at - now)) / 1000.0,
                 wake_on_key);
   }
 }
