@@ -161,7 +161,7 @@ TEST(TimedGags, ProgressBarsShowASecondOfEmptySkyBetweenTheBoxes) {
     std::vector<std::pair<int, double>> backgrounds;
     bool started = false;
     rig.dev.watcher = [&](const platform::Screen& screen) {
-      const int background = (screen.at(10, 30).attr >> 4) & 0x07;
+      const int background = screen.at(10, 30).background();
       if (started && (backgrounds.empty() || backgrounds.back().first != background)) {
         backgrounds.push_back({background, rig.dev.now_seconds()});
       }

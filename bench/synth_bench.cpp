@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "sdl_sound.h"
 #include "square_synth.h"
 
 namespace {

@@ -71,8 +71,8 @@ ChatView remember_chat(platform::Console& con) {
 // Leaves the cursor waiting after column 80 of `row` by writing that cell
 // again as it stands.
 void rewrite_last_cell(platform::Console& con, int row) {
-  const int attr = con.attr_at(row, kColumns);
-  con.set_colour((attr & 0x0F) + ((attr & 0x80) ? 16 : 0), (attr >> 4) & 0x07);
+  const platform::Cell cell{0, static_cast<std::uint8_t>(con.attr_at(row, kColumns))};
+  con.set_colour(cell.foreground() + (cell.blinks() ? 16 : 0), cell.background());
   con.locate(row, kColumns);
   con.print_code(static_cast<std::uint8_t>(con.char_at(row, kColumns)));
 }

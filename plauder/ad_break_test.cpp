@@ -250,7 +250,7 @@ TEST_F(AdBreakTest, BlocksClimbFourRowsWithTonesRisingWithTheirColumn) {
       const int beside = x > 1 ? x - 1 : x + 10;
       if (row > b.top_row) {
         EXPECT_EQ(werbung->at(row, beside).ch, ' ');
-        EXPECT_EQ(werbung->at(row, beside).attr >> 4 & 7, b.background) << row << "," << beside;
+        EXPECT_EQ(werbung->at(row, beside).background(), b.background) << row << "," << beside;
       }
     }
   }
@@ -278,7 +278,7 @@ TEST_F(AdBreakTest, DotFieldLeavesATriangleInTheUpperRightCorner) {
       if (dot) {
         EXPECT_EQ(s.at(r, c).attr, attr_of(dot_colour(drawn), 1)) << r << "," << c;
       } else {
-        EXPECT_EQ(s.at(r, c).attr >> 4 & 7, 1) << r << "," << c;
+        EXPECT_EQ(s.at(r, c).background(), 1) << r << "," << c;
       }
     }
   }

@@ -32,7 +32,7 @@ std::string centred_row(std::string_view text) {
 }
 
 int foreground(const platform::Screen& screen, int row, int column) {
-  return screen.at(row, column).attr & 0x0F;
+  return screen.at(row, column).foreground();
 }
 
 class TitleScreen : public ::testing::Test {

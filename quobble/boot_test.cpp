@@ -180,7 +180,7 @@ TEST(Logo, FadesInShinesAndFadesOutInItsColours) {
   std::vector<int> dos_white, name_white;  // columns of the shine, per frame
   const Boot boot([&](Boot&, const Screen& s) {
     if (s.at(9, 18).ch == 219) {
-      const int fg = s.at(9, 18).attr & 0x0F;
+      const int fg = s.at(9, 18).foreground();
       if (colours.empty() || colours.back() != fg) colours.push_back(fg);
     }
     for (int column = 17; column <= 62; ++column) {
@@ -258,7 +258,7 @@ std::string visible_row(const Screen& s, int row) {
   std::string text;
   for (int column = 7; column <= 74; ++column) {
     const platform::Cell& cell = s.at(row, column);
-    const bool hidden = (cell.attr & 0x0F) == ((cell.attr >> 4) & 0x07);
+    const bool hidden = cell.foreground() == cell.background();
     text += hidden ? std::string(" ") : platform::cp437_to_utf8(cell.ch);
   }
   text.erase(text.find_last_not_of(' ') + 1);
@@ -271,7 +271,7 @@ TEST(BootScreen, TheBiosScreenWhileTheMemoryCounts) {
   std::unique_ptr<Screen> shown;
   const Boot boot([&](Boot& b, const Screen& s) {
     if (s.at(3, 7).ch == 223 && s.at(3, 74).ch == 223) {
-      const int fg = s.at(3, 7).attr & 0x0F;
+      const int fg = s.at(3, 7).foreground();
       if (bar_colours.empty() || bar_colours.back() != fg) {
         bar_colours.push_back(fg);
         bar_times.push_back(b.rig.dev.now_seconds());

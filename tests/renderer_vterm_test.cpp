@@ -45,10 +45,10 @@ class Emulator {
     for (int row = 1; row <= kRows; ++row) {
       for (int column = 1; column <= kColumns; ++column) {
         const Cell& cell = screen.at(row, column);
-        const bool hidden = cell.ch == 0 || ((cell.attr & 0x80) && !blink_shown);
+        const bool hidden = cell.ch == 0 || (cell.blinks() && !blink_shown);
         const char32_t ch = hidden ? U' ' : platform::cp437_to_unicode(cell.ch);
-        const std::uint32_t bg = platform::display_rgb(screen.palette[(cell.attr >> 4) & 7]);
-        const std::uint32_t fg = platform::display_rgb(screen.palette[cell.attr & 15]);
+        const std::uint32_t bg = platform::display_rgb(screen.palette[cell.background()]);
+        const std::uint32_t fg = platform::display_rgb(screen.palette[cell.foreground()]);
         VTermScreenCell shown{};
         vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &shown);
         const char32_t shown_ch = shown.chars[0] == 0 ? U' ' : shown.chars[0];
@@ -152,6 +152,16 @@ struct TerminalSize {
   platform::TerminalFeatures features;
 };
 
+// As the case's name: "40x100_true_colour_erases_in_colour_repeats".
+void PrintTo(const TerminalSize& size, std::ostream* os) {
+  static constexpr const char* kModes[] = {"true_colour", "palette_256", "palette_16"};
+  *os << size.rows << 'x' << size.columns << '_' << kModes[static_cast<int>(size.mode)];
+  if (size.features.background_colour_erase) *os << "_erases_in_colour";
+  if (size.features.repeat != platform::Repeats::none) *os << "_repeats";
+  if (size.features.scroll_up_down) *os << "_scrolls";
+  if (size.features.bright == platform::BrightColours::bold) *os << "_bright_as_bold";
+}
+
 class RendererIntoAnEmulator : public testing::TestWithParam<TerminalSize> {};
 
 TEST_P(RendererIntoAnEmulator, EveryFrameShowsExactlyTheScreen) {
@@ -197,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TerminalSize{40, 100, platform::ColourMode::true_colour, kAlsoRepeats},
                     TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, kOnlyRepeats},
                     // Without such erases the renderer draws what they would have.
-                    TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, {}}));
+                    TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, {}}),
+    [](const testing::TestParamInfo<TerminalSize>& size) { return testing::PrintToString(size.param); });
 
 // The Linux console as console_codes(4) and the kernel's vt.c describe it,
 // for what the renderer may send: the 16 colours by index, bold brightening

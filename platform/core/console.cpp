@@ -78,10 +78,7 @@ Console::~Console() = default;
 
 // --- Screen ---------------------------------------------------------------
 
-std::uint8_t Console::current_attr() const {
-  const int blink = fg_ >= 16 ? 0x80 : 0;
-  return static_cast<std::uint8_t>((fg_ & 0x0F) | (bg_ & 0x07) << 4 | blink);
-}
+std::uint8_t Console::current_attr() const { return attribute_of(fg_, bg_); }
 
 // The row a line advance leads to: the next one, or the same one on the
 // window's bottom row (which scrolls) and on row 25 below the window (which

@@ -23,9 +23,8 @@ std::string ordinary_key_text(std::uint8_t code) {
 // Swaps foreground and background: the look of the cell under the input
 // cursor inside the text.
 std::uint8_t inverted(std::uint8_t attr) {
-  const int fg = attr & 0x0F;
-  const int bg = (attr >> 4) & 0x07;
-  return static_cast<std::uint8_t>(bg | (fg & 0x07) << 4);
+  const Cell cell{0, attr};
+  return attribute_of(cell.background(), cell.foreground());
 }
 
 }  // namespace
@@ -129,89 +128,115 @@ std::string Console::read_line_deferred(std::string_view prompt) {
   return edit_line();
 }
 
-// Reads one line with echo from the cursor on. The text may run over several
-// rows; the window scrolls when it needs another one. While reading, the
+// The cells a line being read covers: from the cursor on to the end of the
+// text window (or of the screen, when the cursor stands outside the window).
+// The window scrolls when the text needs another row. While reading, the
 // input cursor shows as "_" after the text, or as an inverted cell inside it.
-// When Enter ends the line the screen holds the text alone, as written, and
-// the cursor makes a line advance.
-std::string Console::edit_line() {
-  if (pending_) line_advance();
-  int start_row = row_;
-  const int start_col = col_;
-  const bool in_window = start_row >= top_ && start_row <= bottom_;
-  const int first_row = in_window ? top_ : start_row;
-  const int last_row = in_window ? bottom_ : kRows;
-  const int room = (last_row - first_row + 1) * kColumns - (start_col - 1);
-  const auto capacity = static_cast<std::size_t>(std::clamp<int>(
-      room, 0, static_cast<int>(kMaxLineLength)));
-  const std::uint8_t attr = current_attr();
-
+struct Console::LineArea {
   struct Place {
     int row, column;
   };
-  const auto place = [&](std::size_t i) {
-    const auto offset = static_cast<int>(i) + start_col - 1;
-    return Place{start_row + offset / kColumns, offset % kColumns + 1};
-  };
 
-  // What the cells of the input area held before, for the cells the text
-  // never reaches (such as the one under the cursor mark).
-  std::vector<Cell> original(capacity + 1, Cell{32, attr});
+  explicit LineArea(Console& console);
+  // Where the line's cell `i` stands.
+  Place place(std::size_t i) const;
+  // Draws `line`, with its cursor or without.
+  void draw(const LineEdit& line, bool show_cursor);
+  // The cursor after the text as written; empty text leaves it at the start.
+  void leave_cursor_after(const std::string& text);
+
+  Console& con;
+  int start_row;
+  const int start_col;
+  const bool in_window;
+  const int last_row;
+  std::size_t capacity = 0;  // cells the text may fill
+  const std::uint8_t attr;
+  // What the cells held before, for the cells the text never reaches (such
+  // as the one under the cursor mark).
+  std::vector<Cell> original;
+  std::size_t longest = 0;  // cells the text has ever covered
+};
+
+Console::LineArea::LineArea(Console& console)
+    : con(console),
+      start_row(console.row_),
+      start_col(console.col_),
+      in_window(start_row >= console.top_ && start_row <= console.bottom_),
+      last_row(in_window ? console.bottom_ : kRows),
+      attr(console.current_attr()) {
+  const int first_row = in_window ? con.top_ : start_row;
+  const int room = (last_row - first_row + 1) * kColumns - (start_col - 1);
+  capacity = static_cast<std::size_t>(std::clamp<int>(room, 0, static_cast<int>(kMaxLineLength)));
+  original.assign(capacity + 1, Cell{32, attr});
   for (std::size_t i = 0; i <= capacity; ++i) {
     const Place p = place(i);
-    if (p.row <= last_row) original[i] = screen_.at(p.row, p.column);
+    if (p.row <= last_row) original[i] = con.screen_.at(p.row, p.column);
   }
+}
 
-  LineEdit line;
+Console::LineArea::Place Console::LineArea::place(std::size_t i) const {
+  const auto offset = static_cast<int>(i) + start_col - 1;
+  return Place{start_row + offset / kColumns, offset % kColumns + 1};
+}
+
+void Console::LineArea::draw(const LineEdit& line, bool show_cursor) {
   const std::string& text = line.text;
-  std::size_t longest = 0;  // cells the text has ever covered
+  const std::size_t used = text.size() + (show_cursor ? 1 : 0);
+  const int rows_needed = (start_col - 1 + static_cast<int>(used) + kColumns - 1) / kColumns;
+  while (in_window && start_row + rows_needed - 1 > con.bottom_ && start_row > con.top_) {
+    con.scroll_window();
+    --start_row;
+  }
+  longest = std::max(longest, text.size());
+  std::int64_t changed = 0;
+  for (std::size_t i = 0; i <= std::min(std::max(longest, text.size() + 1), capacity); ++i) {
+    Cell cell = i < text.size() ? Cell{static_cast<std::uint8_t>(text[i]), attr}
+                : i < longest   ? Cell{32, attr}
+                                : original[i];
+    if (show_cursor && i == line.cursor) cell = i < text.size() ? Cell{cell.ch, inverted(attr)}
+                                                                : Cell{'_', attr};
+    const Place p = place(i);
+    if (p.row > last_row || con.screen_.at(p.row, p.column) == cell) continue;
+    con.put_cell(p.row, p.column, cell.ch, cell.attr);
+    ++changed;
+  }
+  if (changed > 0) con.charge_write(changed);
+}
 
-  const auto render = [&](bool show_cursor) {
-    const std::size_t used = text.size() + (show_cursor ? 1 : 0);
-    const int rows_needed = (start_col - 1 + static_cast<int>(used) + kColumns - 1) / kColumns;
-    while (in_window && start_row + rows_needed - 1 > bottom_ && start_row > top_) {
-      scroll_window();
-      --start_row;
-    }
-    longest = std::max(longest, text.size());
-    std::int64_t changed = 0;
-    for (std::size_t i = 0; i <= std::min(std::max(longest, text.size() + 1), capacity); ++i) {
-      Cell cell = i < text.size() ? Cell{static_cast<std::uint8_t>(text[i]), attr}
-                  : i < longest   ? Cell{32, attr}
-                                  : original[i];
-      if (show_cursor && i == line.cursor) cell = i < text.size() ? Cell{cell.ch, inverted(attr)}
-                                                                  : Cell{'_', attr};
-      const Place p = place(i);
-      if (p.row > last_row || screen_.at(p.row, p.column) == cell) continue;
-      put_cell(p.row, p.column, cell.ch, cell.attr);
-      ++changed;
-    }
-    if (changed > 0) charge_write(changed);
-  };
+void Console::LineArea::leave_cursor_after(const std::string& text) {
+  if (text.empty()) {
+    con.row_ = start_row;
+    con.col_ = start_col;
+    con.pending_ = false;
+    return;
+  }
+  const Place last = place(text.size() - 1);
+  con.row_ = std::min(last.row, kRows);
+  con.pending_ = last.column == kColumns;
+  con.col_ = con.pending_ ? kColumns : last.column + 1;
+}
 
-  render(true);
+// Reads one line with echo from the cursor on. When Enter ends the line the
+// screen holds the text alone, as written, and the cursor makes a line
+// advance.
+std::string Console::edit_line() {
+  if (pending_) line_advance();
+  LineArea area(*this);
+  LineEdit line;
+  area.draw(line, true);
   for (;;) {
     const std::string key = take_key_blocking();
     if (key == key_text::enter) break;
     // The Delete key's code erases before the cursor, as Backspace does.
     line.apply(key_code(key) == key::del && !is_extended_key(key) ? key_text::backspace : key,
-               capacity);
-    render(true);
+               area.capacity);
+    area.draw(line, true);
   }
-  render(false);
-
-  if (text.empty()) {
-    row_ = start_row;
-    col_ = start_col;
-    pending_ = false;
-  } else {
-    const Place last = place(text.size() - 1);
-    row_ = std::min(last.row, kRows);
-    pending_ = last.column == kColumns;
-    col_ = pending_ ? kColumns : last.column + 1;
-  }
+  area.draw(line, false);
+  area.leave_cursor_after(line.text);
   line_advance();
-  return cp437_string_to_utf8(text);
+  return cp437_string_to_utf8(line.text);
 }
 
 void pause_seconds(Console& console, double seconds) {

@@ -16,7 +16,7 @@ std::uint32_t display_rgb(int colour) {
 
 bool has_blinking_cells(const Screen& screen) {
   return std::any_of(screen.cells.begin(), screen.cells.end(),
-                     [](const Cell& cell) { return (cell.attr & 0x80) != 0; });
+                     [](const Cell& cell) { return cell.blinks(); });
 }
 
 }  // namespace platform

@@ -21,6 +21,8 @@ struct EditCase {
   std::string changed;     // one 'y' or '-' per key
 };
 
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
 class LineEditCases : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(LineEditCases, KeysChangeTextAndCursor) {

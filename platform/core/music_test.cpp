@@ -143,6 +143,10 @@ struct FaultCase {
   std::size_t position;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) {
+  *os << '"' << c.music << "\" fails at " << c.position;
+}
+
 class MusicFaults : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(MusicFaults, NameStringAndPositionAndChangeNothing) {

@@ -30,30 +30,13 @@ constexpr std::array<std::string_view, 16> kGlyphRows{
     "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0"sv,
 };
 
-// Decodes one UTF-8 sequence at `pos`, advancing it; nothing for invalid
-// UTF-8 (then `pos` has moved past the offending byte).
+// Decodes one UTF-8 character at `pos`, advancing it; nothing for invalid
+// or cut-off UTF-8 (then `pos` has moved past the part that is dropped).
 std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(pos++);
-  if (lead < 0x80) return lead;
-  int extra = 0;
-  char32_t ch = 0;
-  char32_t least = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1, ch = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, ch = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, ch = lead & 0x07, least = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  for (int i = 0; i < extra; ++i) {
-    if (pos >= text.size() || (byte(pos) & 0xC0) != 0x80) return std::nullopt;
-    ch = (ch << 6) | (byte(pos++) & 0x3F);
-  }
-  if (ch < least || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
-  return ch;
+  const Utf8Char ch = first_utf8_char(text.substr(pos));
+  pos += ch.kind == Utf8Char::Kind::incomplete ? text.size() - pos : ch.length;
+  if (ch.kind != Utf8Char::Kind::character) return std::nullopt;
+  return ch.code;
 }
 
 struct Tables {
@@ -85,6 +68,37 @@ const Tables& tables() {
 }
 
 }  // namespace
+
+Utf8Char first_utf8_char(std::string_view bytes) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (lead < 0x80) return {Utf8Char::Kind::character, 1, lead};
+  std::size_t length;
+  char32_t code;
+  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;   // overlong
+    if (lead == 0xED) high = 0x9F;  // surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;   // overlong
+    if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
+  } else {
+    return {Utf8Char::Kind::invalid, 1};
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i == bytes.size()) return {Utf8Char::Kind::incomplete, i};
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if ((c & 0xC0) != 0x80 || (i == 1 && (c < low || c > high))) return {Utf8Char::Kind::invalid, i};
+    code = (code << 6) | (c & 0x3F);
+  }
+  return {Utf8Char::Kind::character, length, code};
+}
 
 void append_utf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
@@ -156,14 +170,6 @@ std::string trim_blanks(std::string_view text) {
   if (first == std::string_view::npos) return {};
   const std::size_t last = text.find_last_not_of(' ');
   return std::string(text.substr(first, last - first + 1));
-}
-
-void drop_last_char(std::string& text) {
-  while (!text.empty()) {
-    const auto c = static_cast<unsigned char>(text.back());
-    text.pop_back();
-    if ((c & 0xC0) != 0x80) break;
-  }
 }
 
 int centred_column(std::size_t length) {

@@ -40,9 +40,42 @@ TEST(Cp437, ControlKeysCrossAsThemselves) {
 TEST(Cp437, UnknownAndInvalidTextBecomesQuestionMarks) {
   EXPECT_EQ(utf8_to_cp437("a€b"), "a?b");
   EXPECT_EQ(utf8_to_cp437("a\xC3"), "a?");              // cut short
-  EXPECT_EQ(utf8_to_cp437("\xC0\xAF"), "?");            // overlong
-  EXPECT_EQ(utf8_to_cp437("\xED\xA0\x80x"), "?x");      // surrogate
+  // A malformed sequence becomes a '?' for each part that is dropped.
+  EXPECT_EQ(utf8_to_cp437("\xC0\xAF"), "??");           // overlong
+  EXPECT_EQ(utf8_to_cp437("\xED\xA0\x80x"), "???x");    // surrogate
   EXPECT_FALSE(unicode_to_cp437(U'€'));
+}
+
+// Each shortest form passes; each malformed start is dropped as far as it
+// could have begun a character, so the byte that broke it is looked at again.
+TEST(Utf8, FirstCharacterOrThePartToDrop) {
+  using Kind = Utf8Char::Kind;
+  const struct {
+    std::string_view bytes;
+    Kind kind;
+    std::size_t length;
+    char32_t code;
+  } cases[] = {
+      {"A", Kind::character, 1, U'A'},
+      {"\xc3\xa4x", Kind::character, 2, U'ä'},
+      {"\xe2\x96\x88", Kind::character, 3, U'█'},
+      {"\xf4\x8f\xbf\xbf", Kind::character, 4, U'\U0010FFFF'},
+      {"\xe2\x96", Kind::incomplete, 2, 0},
+      {"\x80", Kind::invalid, 1, 0},          // a stray continuation byte
+      {"\xc0\x80", Kind::invalid, 1, 0},      // overlong
+      {"\xe0\x80\x80", Kind::invalid, 1, 0},  // overlong
+      {"\xed\xa0\x80", Kind::invalid, 1, 0},  // a surrogate
+      {"\xf4\x90\x80\x80", Kind::invalid, 1, 0},  // beyond U+10FFFF
+      {"\xe2\x96" "A", Kind::invalid, 2, 0},  // cut short by the next character
+  };
+  for (const auto& c : cases) {
+    const Utf8Char ch = first_utf8_char(c.bytes);
+    EXPECT_EQ(ch.kind, c.kind) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(ch.length, c.length) << testing::PrintToString(c.bytes);
+    if (c.kind == Kind::character) {
+      EXPECT_EQ(ch.code, c.code) << testing::PrintToString(c.bytes);
+    }
+  }
 }
 
 TEST(TextRules, LengthCaseAndBlanks) {
@@ -51,12 +84,6 @@ TEST(TextRules, LengthCaseAndBlanks) {
   EXPECT_EQ(trim_blanks("  a b  "), "a b");
   EXPECT_EQ(trim_blanks("\ta "), "\ta");
   EXPECT_EQ(trim_blanks("   "), "");
-  std::string text = "aä";
-  drop_last_char(text);
-  EXPECT_EQ(text, "a");
-  drop_last_char(text);
-  drop_last_char(text);
-  EXPECT_EQ(text, "");
 }
 
 TEST(TextRules, CentredColumnRoundsHalvesToEven) {

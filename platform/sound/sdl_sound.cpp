@@ -26,6 +26,7 @@
 #include <thread>
 #include <type_traits>
 
+#include "sdl_sound.h"
 #include "square_synth.h"
 
 namespace platform {
@@ -382,13 +383,6 @@ class SdlSoundSink : public SoundDevice {
 std::unique_ptr<SoundDevice> make_sound_device(std::function<void()> bell,
                                                SoundDeviceOptions options) {
   return std::make_unique<SdlSoundSink>(options, std::move(bell));
-}
-
-std::unique_ptr<ToneSink> start_sound_device(std::function<void()> bell,
-                                             SoundDeviceOptions options) {
-  auto sink = make_sound_device(std::move(bell), options);
-  sink->start();
-  return sink;
 }
 
 std::unique_ptr<ToneSink> open_sound_device(SoundDeviceOptions options) {

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "sdl_sound.h"
 #include "square_synth.h"
 
 namespace platform {

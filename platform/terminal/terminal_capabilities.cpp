@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 
+#include "terminal_bytes.h"
+
 namespace platform {
 
 namespace {
@@ -263,7 +265,6 @@ std::string start_up_questions(bool ask_identity) {
 
 namespace {
 
-constexpr char kEsc = '\x1b';
 // Longest version text kept; the rest of a longer one is read past.
 constexpr std::size_t kMostVersionText = 128;
 // Numbers in answers are cut off here, so that no digit string overflows.

@@ -758,8 +758,8 @@ void TerminalDevice::place_message(const Screen& screen, std::string_view messag
   // in its own background colour.
   auto blank = [&screen](int row, int column) {
     const Cell& cell = screen.at(row, column);
-    const std::uint8_t background = screen.palette[(cell.attr >> 4) & 7];
-    const std::uint8_t foreground = screen.palette[cell.attr & 15];
+    const std::uint8_t background = screen.palette[cell.background()];
+    const std::uint8_t foreground = screen.palette[cell.foreground()];
     const bool empty = cell.ch == 0 || cell.ch == ' ' || cell.ch == 255;
     return background == 0 && (empty || foreground == background);
   };

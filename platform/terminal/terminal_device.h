@@ -20,7 +20,7 @@
 #include "frame_pacer.h"
 #include "terminal_key_decoder.h"
 #include "terminal_renderer.h"
-#include "sound_device.h"
+#include "sdl_sound.h"
 
 namespace platform {
 

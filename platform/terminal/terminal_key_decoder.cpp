@@ -5,13 +5,13 @@
 
 #include "console.h"
 #include "pc_keys.h"
+#include "terminal_bytes.h"
 #include "text.h"
 
 namespace platform {
 
 namespace {
 
-constexpr char kEsc = '\x1b';
 
 // How the front of the buffer reads: a whole key (or a whole dropped
 // sequence) of `length` bytes, or the start of one that needs more bytes.
@@ -149,43 +149,18 @@ Step ss3(std::string_view s, KeyQueue& keys) {
   return consumed(i + 1);
 }
 
-bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 // One UTF-8 character (the lead byte is >= 0x80).
 Step utf8_character(std::string_view s, KeyQueue& keys) {
-  auto lead = static_cast<unsigned char>(s[0]);
-  std::size_t length;
-  char32_t code;
-  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;   // overlong
-    if (lead == 0xED) high = 0x9F;  // surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;   // overlong
-    if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
-  } else {
-    return consumed(1);
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i == s.size()) return incomplete();
-    auto c = static_cast<unsigned char>(s[i]);
-    if (!continuation(s[i]) || (i == 1 && (c < low || c > high))) return consumed(i);
-    code = (code << 6) | (c & 0x3F);
-  }
+  const Utf8Char ch = first_utf8_char(s);
+  if (ch.kind == Utf8Char::Kind::incomplete) return incomplete();
+  if (ch.kind == Utf8Char::Kind::invalid) return consumed(ch.length);
   // Glyphs of codes below 32 and of 127 (♪ ← ◘ ⌂ ...) cannot be told from the
   // control keys of those codes (Enter, Esc, Backspace, Delete ...): typed or
   // pasted, they are dropped.
-  if (auto cp437 = unicode_to_cp437(code); cp437 && *cp437 >= 32 && *cp437 != 127) {
+  if (auto cp437 = unicode_to_cp437(ch.code); cp437 && *cp437 >= 32 && *cp437 != 127) {
     keys.push_back(*cp437);
   }
-  return consumed(length);
+  return consumed(ch.length);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #include "terminal_modes.h"
 
+#include "terminal_bytes.h"
+
 namespace platform {
 
 namespace {
 
-constexpr char kEsc = '\x1b';
 constexpr std::size_t kNoEnd = std::string_view::npos;
 
 bool in_range(char c, int low, int high) {

@@ -634,11 +634,11 @@ GlyphBuffer TerminalRenderer::glyphs_of(const Screen& screen, bool blink_shown) 
     // A blinking cell in its hidden phase shows as a blank in its
     // background colour; code 0 shows as a blank too.
     const Cell& cell = screen.cells[index];
-    Glyph glyph{U' ', colours[cell.attr & 0x0F], colours[(cell.attr >> 4) & 0x07]};
-    if (cell.ch != 0 && ((cell.attr & 0x80) == 0 || blink_shown)) {
+    Glyph glyph{U' ', colours[cell.foreground()], colours[cell.background()]};
+    if (cell.ch != 0 && (!cell.blinks() || blink_shown)) {
       glyph.ch = cp437_to_unicode(cell.ch);
     }
-    glyph.blink = mark_blink_ && (cell.attr & 0x80) != 0;
+    glyph.blink = mark_blink_ && cell.blinks();
     glyphs[index] = glyph;
   }
   return glyphs;

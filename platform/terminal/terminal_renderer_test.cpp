@@ -106,6 +106,8 @@ struct BlankCase {
   std::string bytes;  // the frame's body for the change at (5, 5)
 };
 
+void PrintTo(const BlankCase& c, std::ostream* os) { *os << c.name; }
+
 class TerminalRendererBlanks : public testing::TestWithParam<BlankCase> {};
 
 TEST_P(TerminalRendererBlanks, ForegroundOfABlankCostsNothing) {
@@ -370,6 +372,8 @@ struct MoveCase {
   int row, column;    // the one change
   std::string bytes;  // the frame's body
 };
+
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 class TerminalRendererMoves : public testing::TestWithParam<MoveCase> {};
 

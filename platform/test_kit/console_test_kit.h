@@ -37,9 +37,7 @@ constexpr double draw(int value, int count, int first = 1) {
 
 // The attribute byte of a colour pair as the console stores it (foregrounds
 // 16-31 blink).
-constexpr int attr_of(int foreground, int background) {
-  return (foreground & 0x0F) | (background << 4) | (foreground >= 16 ? 0x80 : 0);
-}
+constexpr int attr_of(int foreground, int background) { return attribute_of(foreground, background); }
 
 // A virtual device that shows each frame the console presents to a watcher,
 // so a test can look at the screen in the middle of an effect.

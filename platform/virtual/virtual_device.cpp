@@ -46,8 +46,7 @@ std::vector<std::uint8_t> key_codes(std::string_view text) {
   std::vector<std::uint8_t> codes;
   std::size_t begin = 0;
   while (begin < text.size()) {
-    std::size_t end = begin + 1;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    const std::size_t end = begin + first_utf8_char(text.substr(begin)).length;
     const std::string_view character = text.substr(begin, end - begin);
     const std::string code = utf8_to_cp437(character);
     if (code == "?" && character != "?")

@@ -18,8 +18,6 @@ Cp437Font page_font() {
   return font;
 }
 
-constexpr std::string_view kPrograms[] = {"quobble", "auftakt", "plauder"};
-
 std::optional<double> in_ms(SleepLimit limit) {
   if (!limit) return std::nullopt;
   return static_cast<double>(*limit) / 1000.0;
@@ -27,7 +25,12 @@ std::optional<double> in_ms(SleepLimit limit) {
 
 }  // namespace
 
-WebDevice::WebDevice() : renderer_(page_font()), sound_([this] { return now_us(); }) {}
+WebDevice::WebDevice(std::span<const ProgramEntry> programs)
+    : renderer_(page_font()), sound_([this] { return now_us(); }), chain_(programs) {}
+
+std::string WebDevice::run_programs() {
+  return chain_.run(*this, [](std::string_view name) { page::program_started(std::string(name).c_str()); });
+}
 
 std::int64_t WebDevice::now_us() {
   // performance.now(): milliseconds since the page loaded, never going back.
@@ -95,38 +98,23 @@ std::optional<double> WebDevice::scripted_random() {
   return draw;
 }
 
-bool WebDevice::inherited(Screen& screen, KeyQueue& keys) {
-  if (!has_inherited_) return false;
-  screen = inherited_screen_;
-  keys.insert(keys.end(), inherited_keys_.begin(), inherited_keys_.end());
-  inherited_keys_.clear();
-  has_inherited_ = false;
-  return true;
-}
-
-bool WebDevice::is_program(std::string_view name) {
-  return std::find(std::begin(kPrograms), std::end(kPrograms), name) != std::end(kPrograms);
-}
+bool WebDevice::inherited(Screen& screen, KeyQueue& keys) { return chain_.inherited(screen, keys); }
 
 void WebDevice::start_program(std::string_view name, const Screen& screen, const KeyQueue& keys) {
   present(screen);
-  if (!is_program(name))
-    throw WebExit{{}, "Das Programm " + std::string(name) + " wurde nicht gefunden."};
   // The keys the program did not read, then those typed since, go along.
   take_keys();
-  inherited_keys_ = keys;
-  inherited_keys_.insert(inherited_keys_.end(), keys_.begin(), keys_.end());
+  KeyQueue passed = keys;
+  passed.insert(passed.end(), keys_.begin(), keys_.end());
   keys_.clear();
-  inherited_screen_ = screen;
-  has_inherited_ = true;
   sound_.stop();
-  throw WebExit{std::string(name), {}};
+  chain_.start_program(name, screen, std::move(passed));
 }
 
 void WebDevice::end_program(const Screen& screen, const KeyQueue&) {
   present(screen);
   sound_.stop();
-  throw WebExit{{}, {}};
+  InProcessChain::end_program();
 }
 
 void WebDevice::wait_for_restart(const std::string& message) {
@@ -140,9 +128,7 @@ void WebDevice::wait_for_restart(const std::string& message) {
   }
   take_keys();
   keys_.clear();
-  inherited_keys_.clear();
-  inherited_screen_ = shown_;
-  has_inherited_ = true;
+  chain_.start_again_on(shown_);
 }
 
 }  // namespace platform

@@ -1,35 +1,29 @@
 // The web face of the console: the page's canvas, its keyboard events, the
-// browser's clock, Web Audio, and the chain of the three programs inside the
-// one page.
+// browser's clock, Web Audio, and the chain of the programs inside the one
+// page.
 //
 // One WebDevice serves the whole page: each program of the chain gets a
 // Console of its own on it, and start_program hands the screen and the keys
-// not read to the next one. Its waits yield to the browser.
+// not read to the next one (InProcessChain). Its waits yield to the browser.
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "canvas_renderer.h"
 #include "device.h"
 #include "frame_pacer.h"
+#include "in_process_chain.h"
 #include "web_sound.h"
 
 namespace platform {
 
-// Thrown by start_program and end_program to leave the program for the
-// page's chain: the next program's name, or empty at the end (with a
-// message when the system stopped for a fault).
-struct WebExit {
-  std::string next;
-  std::string message;
-};
-
 class WebDevice : public Device, private PacedFace {
  public:
-  WebDevice();
+  // `programs` outlives the device; the first starts the system.
+  explicit WebDevice(std::span<const ProgramEntry> programs);
 
   std::int64_t now_us() override;
   WallTime wall_time() override;
@@ -45,8 +39,9 @@ class WebDevice : public Device, private PacedFace {
                                   const KeyQueue& keys) override;
   [[noreturn]] void end_program(const Screen& screen, const KeyQueue& keys) override;
 
-  // Whether the chain has a program of this name.
-  static bool is_program(std::string_view name);
+  // Runs the programs until one ends the system; returns its message (empty
+  // after end_program).
+  std::string run_programs();
 
   // After the end: the last picture stays (blinking on) until the user asks
   // to start again; the keys typed meanwhile are dropped.
@@ -67,11 +62,9 @@ class WebDevice : public Device, private PacedFace {
 
   CanvasRenderer renderer_;
   WebSound sound_;
+  InProcessChain chain_;
   KeyQueue keys_;
   Screen shown_;
-  bool has_inherited_ = false;
-  Screen inherited_screen_;
-  KeyQueue inherited_keys_;
   // Keys left in keys_ because the program's queue was full: they end no
   // wait until the program has made room and collects again.
   bool keys_blocked_ = false;

@@ -1,11 +1,13 @@
-// The two faces of the console: what a Console needs from the machine.
-// Inside the platform; the programs see the Console alone.
+// What a Console needs from the machine: the interface each face of the
+// console implements. Inside the platform; the programs see the Console alone.
 //
-// A TerminalDevice (terminal.h) is the real face: terminal, system clock,
-// sound device, exec of the next program. A VirtualDevice (virtual_device.h)
-// is the face for tests: virtual clock, scripted keys and random draws,
-// recorded tones. The Console (console.h) holds all behaviour the programs
-// see, so the programs cannot tell the two apart.
+// A TerminalDevice (terminal.h) is the real terminal: system clock, sound
+// device, exec of the next program. A WebDevice (web.h) is a browser tab: the
+// page's canvas, keys and audio, the programs chained in one process
+// (in_process_chain.h). A VirtualDevice (virtual_device.h) is the face for
+// tests: virtual clock, scripted keys and random draws, recorded tones. The
+// Console (console.h) holds all behaviour the programs see, so the programs
+// cannot tell the faces apart.
 #pragma once
 
 #include <cstdint>

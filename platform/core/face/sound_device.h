@@ -1,11 +1,10 @@
 // The sound side of a device, inside the platform: the sink that the tone
 // queue's entries go to, the model of a device that plays them back to back,
-// the beep, and the real sound device (SDL2, loaded at run time).
+// and the beep. Each face's sound device implements the sink (sdl_sound.h,
+// web_sound.h).
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 
 #include "tones.h"
 
@@ -58,48 +57,11 @@ class PlayoutModel {
 inline constexpr int kBeepFrequency = 800;
 inline constexpr int kBeepUnits = 100;
 
-// Frames the sound device's callback renders at a time (about 10.7 ms), and
-// the lead before a run of sound: two callbacks, in whole units.
-inline constexpr int kSoundBufferFrames = 512;
+// The lead before a run of sound, in whole units: two callbacks of a device
+// that renders 512 frames at a time (about 21 ms), so that the entries that
+// follow in real time arrive before they are needed.
+inline constexpr int kSoundLeadFrames = 2 * 512;
 inline constexpr int kSoundLeadUnits =
-    (2 * kSoundBufferFrames + kSoundSamplesPerUnit - 1) / kSoundSamplesPerUnit;
-
-// How the sound device starts and rests.
-struct SoundDeviceOptions {
-  // A device not ready this long after the start is given up: the run is
-  // silent (a sound server that never answers must not hold up the program).
-  std::int64_t ready_within_us = 1'000'000;
-  // The device closes after this long without sound and opens again for the
-  // next tone, so an idle program costs nothing in the sound server.
-  std::int64_t close_when_idle_us = 1'000'000;
-};
-
-// The machine's sound device (SDL2, loaded when the device starts). Tones
-// queue into its synth from the first; start() loads the sound library and
-// opens the device on a thread of its own and returns at once, and the
-// device plays what is queued when it opens. If no device is ready in time
-// after start() (or there is none, or no sound library), the sink stays
-// silent with every timing unchanged, and `bell` sounds each beep instead;
-// before start() a beep is the bell too.
-class SoundDevice : public ToneSink {
- public:
-  // Starts the device (only the first call does anything).
-  virtual void start() = 0;
-  // Lets go of the device without waiting for it, just before this process
-  // is replaced by another program (which ends the device's thread and
-  // closes what it holds). Sound already stopped; nothing sounds after it.
-  virtual void release() = 0;
-};
-
-std::unique_ptr<SoundDevice> make_sound_device(std::function<void()> bell,
-                                               SoundDeviceOptions options = {});
-
-// make_sound_device, started at once.
-std::unique_ptr<ToneSink> start_sound_device(std::function<void()> bell,
-                                             SoundDeviceOptions options = {});
-
-// Starts the device and waits until it is ready; nullptr when there is none
-// (or it is not ready in time).
-std::unique_ptr<ToneSink> open_sound_device(SoundDeviceOptions options = {});
+    (kSoundLeadFrames + kSoundSamplesPerUnit - 1) / kSoundSamplesPerUnit;
 
 }  // namespace platform

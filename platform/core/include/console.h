@@ -1,7 +1,8 @@
 // The console services of the three programs: an 80x25 colour text screen,
 // the keyboard, the clock, random numbers, a periodic timer, program chaining
-// and the tone queue. One Console per program; it runs on a Device, the real
-// terminal or the virtual one of the tests, and behaves the same on both.
+// and the tone queue. One Console per program; it runs on a Device (a face:
+// the terminal, the web page, the virtual one of the tests) and behaves the
+// same on each.
 //
 // Rows and columns count from 1. Texts are UTF-8 and are written to the screen
 // as code page 437 cells. Keys come back as UTF-8 text ("\r" Enter, "\x1b"
@@ -291,6 +292,8 @@ class Console {
   std::optional<std::string> take_key();
   std::string take_key_blocking();
   std::string edit_line();
+  // The cells edit_line draws the line in (console_input.cpp).
+  struct LineArea;
   // read_line and read_field without the timer dispatch at their end.
   std::string read_line_deferred(std::string_view prompt);
   std::string read_field_deferred(std::string_view prompt);

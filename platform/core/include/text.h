@@ -22,6 +22,18 @@ std::optional<std::uint8_t> unicode_to_cp437(char32_t ch);
 // Appends the UTF-8 encoding of `ch` to `out`.
 void append_utf8(std::string& out, char32_t ch);
 
+// The first UTF-8 character of `bytes` (not empty) and its length. A start
+// that can never be valid UTF-8 (an overlong form, a surrogate, beyond
+// U+10FFFF, a stray byte) is `invalid`, its length that of the longest part
+// that could have begun a character (at least 1): the part to drop before
+// looking again. Bytes that end inside a character are `incomplete`.
+struct Utf8Char {
+  enum class Kind { character, incomplete, invalid } kind;
+  std::size_t length = 0;
+  char32_t code = 0;
+};
+Utf8Char first_utf8_char(std::string_view bytes);
+
 // UTF-8 of one code page 437 code.
 std::string cp437_to_utf8(std::uint8_t code);
 
@@ -41,9 +53,6 @@ std::string upper_ascii(std::string_view text);
 
 // Removes blanks (code 32 only) at both ends.
 std::string trim_blanks(std::string_view text);
-
-// Removes the last character (a whole UTF-8 sequence) of `text`, if any.
-void drop_last_char(std::string& text);
 
 // Centring column 40 - length / 2, rounded to the nearest whole number with
 // halves going to the even one.

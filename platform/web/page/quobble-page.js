@@ -395,6 +395,7 @@
     face: {
       font: null,
       showPixels: function (pointer, x, y, width, height) {
+        // Kept: a view of the module's memory stays valid as that cannot grow.
         if (!picture) {
           picture = new ImageData(new Uint8ClampedArray(Module.HEAPU8.buffer, pointer,
                                                         kWidth * kHeight * 4), kWidth, kHeight);

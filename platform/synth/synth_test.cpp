@@ -175,6 +175,8 @@ struct CutCase {
   std::size_t min_sounding, max_sounding;
 };
 
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+
 class SquareSynthCut : public testing::TestWithParam<CutCase> {};
 
 TEST_P(SquareSynthCut, ATrueToneCutAtOnceIsAClick) {

@@ -43,9 +43,9 @@ CanvasRenderer::Rect CanvasRenderer::frame(const Screen& screen, bool blink_show
   int first_row = kRows, last_row = -1, first_column = kColumns, last_column = -1;
   for (int index = 0; index < kRows * kColumns; ++index) {
     const Cell& cell = screen.cells[static_cast<std::size_t>(index)];
-    Look look{cell.ch, colours[cell.attr & 0x0F], colours[(cell.attr >> 4) & 0x07]};
+    Look look{cell.ch, colours[cell.foreground()], colours[cell.background()]};
     // A blinking cell in its hidden phase shows only its background.
-    if ((cell.attr & 0x80) != 0 && !blink_shown) look.ch = 0;
+    if (cell.blinks() && !blink_shown) look.ch = 0;
     if (blank_[look.ch]) {
       look.ch = 0;
       look.fg = 0;

@@ -1,32 +1,21 @@
-// The three programs in one page: quobble starts, each start_program
-// switches to the next program on the same face, and after the end the page
-// offers to start the system again.
+// The page's one WebDevice, its run of the chain, and the functions the page
+// calls into the module.
 
 #include <emscripten.h>
 
 #include <cstring>
-#include <exception>
 #include <string>
 #include <string_view>
 
-#include "auftakt.h"
-#include "console.h"
 #include "page_bridge.h"
 #include "pc_keys.h"
-#include "plauder.h"
-#include "quobble.h"
 #include "text.h"
+#include "web.h"
 #include "web_device.h"
 
 namespace {
 
 platform::WebDevice* g_device = nullptr;
-
-void run_program(const std::string& name, platform::Console& console) {
-  if (name == "quobble") quobble::run(console);
-  if (name == "auftakt") auftakt::run(console);
-  if (name == "plauder") plauder::run(console);
-}
 
 }  // namespace
 
@@ -75,28 +64,12 @@ EMSCRIPTEN_KEEPALIVE int quobble_alt_key() {
 }
 }
 
-int main() {
-  static platform::WebDevice device;
+namespace platform {
+
+void run_in_page(std::span<const ProgramEntry> programs) {
+  static WebDevice device(programs);
   g_device = &device;
-  for (;;) {
-    std::string next = "quobble";
-    std::string message;
-    while (!next.empty()) {
-      const std::string name = next;
-      next.clear();
-      platform::page::program_started(name.c_str());
-      try {
-        platform::Console console(device);
-        run_program(name, console);
-        // A program that simply returns ends like end_program.
-        console.end_program();
-      } catch (const platform::WebExit& exit) {
-        next = exit.next;
-        if (!exit.message.empty()) message = name + ": " + exit.message;
-      } catch (const std::exception& fault) {
-        message = name + ": " + fault.what();
-      }
-    }
-    device.wait_for_restart(message);
-  }
+  for (;;) device.wait_for_restart(device.run_programs());
 }
+
+}  // namespace platform

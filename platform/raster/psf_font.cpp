@@ -119,13 +119,10 @@ std::optional<PsfFont> parse_psf2(std::string_view bytes, std::string& error) {
       continue;
     }
     // One UTF-8 character.
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    if (at + length > bytes.size()) break;
-    char32_t ch = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (std::size_t i = 1; i < length; ++i)
-      ch = (ch << 6) | (static_cast<unsigned char>(bytes[at + i]) & 0x3F);
-    if (!in_sequence) note(font, ch, glyph);
-    at += length;
+    const Utf8Char ch = first_utf8_char(bytes.substr(at));
+    if (ch.kind == Utf8Char::Kind::incomplete) break;
+    if (ch.kind == Utf8Char::Kind::character && !in_sequence) note(font, ch.code, glyph);
+    at += ch.length;
   }
   if (glyph < count) {
     error = "the Unicode table is cut short";
