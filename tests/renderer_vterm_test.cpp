@@ -99,7 +99,7 @@ void change(Screen& screen, std::mt19937& rng) {
     if (kind == 1) return {0, attr};
     return {static_cast<std::uint8_t>(pick(1, 255)), attr};
   };
-  switch (pick(0, 6)) {
+  switch (pick(0, 7)) {
     case 0: {  // a text window scrolls by some rows, either way
       const int top = pick(1, kRows - 1), bottom = pick(top + 1, kRows);
       const int lines = pick(1, bottom - top) * (pick(0, 1) ? 1 : -1);
@@ -135,6 +135,17 @@ void change(Screen& screen, std::mt19937& rng) {
         screen.at(row, column) = {static_cast<std::uint8_t>(text.ch + varies * (column % 3)), text.attr};
       break;
     }
+    case 5: {  // part of a row moves sideways (stars drifting past a box)
+      const int row = pick(1, kRows), first = pick(1, kColumns), last = pick(first, kColumns);
+      const int by = pick(1, 8) * (pick(0, 1) ? 1 : -1);
+      const Cell fill{' ', static_cast<std::uint8_t>(pick(0, 127))};
+      const Screen before = screen;
+      for (int column = first; column <= last; ++column) {
+        const int from = column + by;
+        screen.at(row, column) = from >= first && from <= last ? before.at(row, from) : fill;
+      }
+      break;
+    }
     default:  // scattered cells (stars)
       for (int i = pick(1, 40); i > 0; --i) screen.at(pick(1, kRows), pick(1, kColumns)) = random_cell();
       break;
@@ -151,6 +162,17 @@ struct TerminalSize {
 
 class RendererIntoAnEmulator : public testing::TestWithParam<TerminalSize> {};
 
+// Whether bytes hold a delete or an insert of cells (CSI n P, CSI n @).
+bool shifts_cells(std::string_view bytes) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') ++end;
+    if (end < bytes.size() && (bytes[end] == 'P' || bytes[end] == '@')) return true;
+  }
+  return false;
+}
+
 TEST_P(RendererIntoAnEmulator, EveryFrameShowsExactlyTheScreen) {
   const platform::ColourMode mode = GetParam().mode;
   {
@@ -162,10 +184,13 @@ TEST_P(RendererIntoAnEmulator, EveryFrameShowsExactlyTheScreen) {
     // region left behind by another program must not matter.
     emulator.feed("\x1b[?25l\x1b[?7l\x1b[3;12r");
     Screen screen;
+    int shifting_frames = 0;
     for (int frame = 0; frame < 3000; ++frame) {
       for (int n = static_cast<int>(rng() % 3); n >= 0; --n) change(screen, rng);
       const bool blink_shown = rng() % 4 != 0;
-      emulator.feed(renderer.frame(screen, blink_shown));
+      const std::string bytes = renderer.frame(screen, blink_shown);
+      if (shifts_cells(bytes)) ++shifting_frames;
+      emulator.feed(bytes);
       if (mode != platform::ColourMode::true_colour) continue;  // colours are approximated there
       const std::string difference = emulator.first_difference(screen, blink_shown);
       ASSERT_EQ(difference, "") << "after frame " << frame;
@@ -173,12 +198,20 @@ TEST_P(RendererIntoAnEmulator, EveryFrameShowsExactlyTheScreen) {
           << "after frame " << frame;
       if (frame % 500 == 0) renderer.invalidate();
     }
+    // Shifts where the terminal shifts and its edge is the picture's; never
+    // elsewhere.
+    const bool may_shift = GetParam().features.shift_cells && GetParam().columns == kColumns;
+    EXPECT_EQ(shifting_frames > 0, may_shift) << shifting_frames << " frames shift";
   }
 }
 
 constexpr platform::TerminalFeatures kErasesInColour{.background_colour_erase = true};
 constexpr platform::TerminalFeatures kAlsoRepeats{.background_colour_erase = true, .repeat = true};
 constexpr platform::TerminalFeatures kOnlyRepeats{.repeat = true};
+constexpr platform::TerminalFeatures kShifts{.background_colour_erase = true, .shift_cells = true};
+constexpr platform::TerminalFeatures kAllOfThem{
+    .background_colour_erase = true, .repeat = true, .shift_cells = true};
+constexpr platform::TerminalFeatures kOnlyShifts{.shift_cells = true};
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, RendererIntoAnEmulator,
@@ -194,7 +227,12 @@ INSTANTIATE_TEST_SUITE_P(
                     TerminalSize{40, 100, platform::ColourMode::true_colour, kAlsoRepeats},
                     TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, kOnlyRepeats},
                     // Without such erases the renderer draws what they would have.
-                    TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, {}}));
+                    TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, {}},
+                    // Rows shifted sideways; on a wider terminal not at all.
+                    TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, kShifts},
+                    TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, kAllOfThem},
+                    TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, kOnlyShifts},
+                    TerminalSize{40, 100, platform::ColourMode::true_colour, kAllOfThem}));
 
 // The whole boot of the fake DOS and a command that scrolls its output area,
 // in a terminal of 100x40 that erases in the current background: the blue

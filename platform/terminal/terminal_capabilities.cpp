@@ -96,6 +96,17 @@ bool repeats_glyphs(std::string_view term, const EnvironmentLookup& env) {
   return term.starts_with("xterm") && set(env("XTERM_VERSION"));
 }
 
+// Whether the terminal deletes and inserts cells within a row (CSI n P and
+// CSI n @, terminfo's dch and ich), as the terminals of today all do; of a
+// terminal of unknown kind, or a VT100, that is not known.
+bool shifts_cells(std::string_view term, const EnvironmentLookup& env) {
+  if (set(env("TMUX"))) return true;
+  return starts_with_any(term, {"xterm", "rxvt", "st-", "linux", "vte", "gnome", "konsole",
+                                "alacritty", "foot", "putty", "mintty", "ms-terminal", "iterm2",
+                                "tmux", "screen", "wezterm", "contour", "kitty"}) ||
+         term == "st" || term == "stterm" || term.starts_with("stterm-");
+}
+
 }  // namespace
 
 TerminalFeatures detect_terminal_features(const EnvironmentLookup& env) {
@@ -103,6 +114,7 @@ TerminalFeatures detect_terminal_features(const EnvironmentLookup& env) {
   TerminalFeatures features;
   features.background_colour_erase = erases_in_background_colour(term, env);
   features.repeat = repeats_glyphs(term, env);
+  features.shift_cells = shifts_cells(term, env);
   return features;
 }
 

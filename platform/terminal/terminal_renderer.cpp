@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -669,6 +670,16 @@ int utf8_length(char32_t ch) { return ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10
 
 }  // namespace
 
+// A row as the terminal shows it, with the terminal's cursor and colours:
+// what drawing the row starts from.
+struct TerminalRenderer::RowState {
+  int row = 0;
+  std::array<Glyph, kColumns> cells{};
+  int cursor_row = 0, cursor_column = 0;
+  Pen pen;
+  bool bg_default = false;
+};
+
 // One step of drawing a row.
 struct TerminalRenderer::RowStep {
   enum class Kind : std::uint8_t { enter, write, move, erase, erase_to_end, repeat };
@@ -684,10 +695,11 @@ struct TerminalRenderer::RowStep {
 // column by column, and the cheapest way to the row's end is followed back.
 class TerminalRenderer::RowSearch {
  public:
-  RowSearch(const TerminalRenderer& renderer, const GlyphBuffer& next, int row)
-      : renderer_(renderer), next_(next), row_(row) {
+  RowSearch(const TerminalRenderer& renderer, const GlyphBuffer& next, const RowState& state)
+      : renderer_(renderer), next_(next), state_(state), row_(state.row) {
     for (int column = kColumns; column >= 1; --column) {
-      const bool changed = !looks_same(glyph(column), renderer.front_[cell_index(row, column)]);
+      const bool changed =
+          !looks_same(glyph(column), state.cells[static_cast<std::size_t>(column - 1)]);
       next_change_[static_cast<std::size_t>(column)] = changed ? column : change_from(column + 1);
     }
   }
@@ -699,6 +711,8 @@ class TerminalRenderer::RowSearch {
     }
     return steps();
   }
+  // The bytes of the cheapest way (after cheapest()).
+  int cost() const { return done_.cost; }
 
  private:
   struct State {
@@ -725,12 +739,11 @@ class TerminalRenderer::RowSearch {
   // it, at its start, or where the cursor stands.
   void enter() {
     const int first = change_from(1);
-    const int here = renderer_.cursor_row_ == row_ ? renderer_.cursor_column_ : 0;
+    const int here = state_.cursor_row == row_ ? state_.cursor_column : 0;
     for (int column : {first, first - 1, first - 2, first - 3, 1, here}) {
       if (column < 1 || column > first) continue;
-      const int cost =
-          plan_move(renderer_.cursor_row_, renderer_.cursor_column_, row_, column).length;
-      reach(column, renderer_.pen_, cost, 0, 0, RowStep{RowStep::Kind::enter, column, 0, column});
+      const int cost = plan_move(state_.cursor_row, state_.cursor_column, row_, column).length;
+      reach(column, state_.pen, cost, 0, 0, RowStep{RowStep::Kind::enter, column, 0, column});
     }
   }
 
@@ -832,19 +845,273 @@ class TerminalRenderer::RowSearch {
 
   const TerminalRenderer& renderer_;
   const GlyphBuffer& next_;
+  const RowState& state_;
   const int row_;
   std::array<int, kColumns + 2> next_change_{};
   std::array<std::vector<State>, kColumns + 1> at_;
   Done done_;
 };
 
+namespace {
+
+// Cells deleted at `column` (count > 0: the rest of the row moves left and
+// blanks come in at its end) or inserted there (count < 0: the rest moves
+// right and off the end).
+struct Shift {
+  int column = 0;
+  int count = 0;
+};
+
+// Shifts one row of cells (column 1 first) as the terminal does; `fill` is
+// how the freed cells look.
+void shift_cells(Glyph* cells, const Shift& shift, const Glyph& fill) {
+  const int first = shift.column - 1;
+  const int count = std::min(std::abs(shift.count), kColumns - first);
+  if (shift.count > 0) {
+    std::copy(cells + first + count, cells + kColumns, cells + first);
+    std::fill(cells + kColumns - count, cells + kColumns, fill);
+  } else {
+    std::copy_backward(cells + first, cells + kColumns - count, cells + kColumns);
+    std::fill(cells + first, cells + first + count, fill);
+  }
+}
+
+// The farthest shift looked for, in cells.
+constexpr int kMostShift = 8;
+
+// The shifts that bring `front` (a row as the terminal shows it, column 1
+// first) closest to `next`, by an estimate of the bytes: a changed cell
+// costs its glyph, a run of them a move, a change of background its colour,
+// a shift its move and its sequence. Only the two shifts that would leave
+// the most cells right are tried, and any way between them and none, left
+// to right. `fill` is how the freed cells look, `pen_bg` the background
+// before the row (the fill's where that is set first).
+std::vector<Shift> plan_row_shifts(const Glyph* next, const Glyph* front, const Glyph& fill,
+                                   std::uint32_t pen_bg, ColourMode mode) {
+  std::array<int, 2 * kMostShift + 1> gain{};
+  for (int x = 0; x < kColumns; ++x) {
+    if (looks_same(next[x], front[x])) continue;
+    for (int d = -kMostShift; d <= kMostShift; ++d) {
+      const int from = x + d;
+      if (d != 0 && from >= 0 && from < kColumns && looks_same(next[x], front[from]))
+        ++gain[static_cast<std::size_t>(d + kMostShift)];
+    }
+  }
+  std::vector<int> offsets{0};
+  for (int pick = 0; pick < 2; ++pick) {
+    int best = 0, best_gain = 1;
+    for (int d = -kMostShift; d <= kMostShift; ++d) {
+      const int g = gain[static_cast<std::size_t>(d + kMostShift)];
+      if (g > best_gain && std::find(offsets.begin(), offsets.end(), d) == offsets.end()) {
+        best = d;
+        best_gain = g;
+      }
+    }
+    if (best != 0) offsets.push_back(best);
+  }
+  if (offsets.size() == 1) return {};
+
+  // The backgrounds of the row (a few; the rest counted as one that always
+  // costs its colour).
+  constexpr std::size_t kMostBackgrounds = 4;
+  std::array<std::uint32_t, kMostBackgrounds> backgrounds{pen_bg};
+  std::size_t bgs = 1;
+  std::array<std::uint8_t, kColumns> bg_of{};
+  for (int x = 0; x < kColumns; ++x) {
+    std::size_t i = 0;
+    while (i < bgs && backgrounds[i] != next[x].bg) ++i;
+    if (i == bgs && bgs < kMostBackgrounds) backgrounds[bgs++] = next[x].bg;
+    bg_of[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(i);
+  }
+  const std::size_t ks = offsets.size(), states = ks * 2 * (kMostBackgrounds + 1);
+
+  // way(x, k, m, b): cells before x decided, the rest shown shifted by
+  // offsets[k]; m: whether cell x - 1 is changed; b: the background last
+  // written.
+  constexpr int kNone = std::numeric_limits<int>::max();
+  struct Way {
+    int cost = kNone;
+    int from = -1;   // the state it came from
+    int shift = 0;   // the shift made on the way (0: none)
+  };
+  std::vector<Way> ways(static_cast<std::size_t>(kColumns + 1) * states);
+  const auto index = [&](int x, std::size_t k, int m, std::size_t b) {
+    return static_cast<std::size_t>(x) * states + (k * 2 + static_cast<std::size_t>(m)) *
+                                                      (kMostBackgrounds + 1) + b;
+  };
+  const auto shown = [&](int x, int offset) -> const Glyph& {
+    const int from = x + offset;
+    return from >= 0 && from < kColumns ? front[from] : fill;
+  };
+  const auto relax = [&](std::size_t to, int cost, std::size_t from, int shift) {
+    if (cost < ways[to].cost) ways[to] = Way{cost, static_cast<int>(from), shift};
+  };
+  // Cell x: free when it already looks right; else its glyph, a move where
+  // the cell before it was right, and its background where another was last
+  // written. Returns the cost; `m` and `b` become the state after it.
+  const auto cell = [&](int x, const Glyph& shown_glyph, int& m, std::size_t& b) {
+    if (looks_same(next[x], shown_glyph)) {
+      m = 0;
+      return 0;
+    }
+    int cost = utf8_length(next[x].ch) + (m ? 0 : 4);
+    const std::size_t bg = bg_of[static_cast<std::size_t>(x)];
+    if (bg != b || bg == kMostBackgrounds) cost += 3 + colour_length(mode, next[x].bg, false);
+    m = 1;
+    b = bg;
+    return cost;
+  };
+  ways[index(0, 0, 0, 0)].cost = 0;
+  for (int x = 0; x < kColumns; ++x) {
+    for (std::size_t k = 0; k < ks; ++k) {
+      for (int m = 0; m < 2; ++m) {
+        for (std::size_t b = 0; b <= kMostBackgrounds; ++b) {
+          const std::size_t here = index(x, k, m, b);
+          const int cost = ways[here].cost;
+          if (cost == kNone) continue;
+          {
+            int m2 = m;
+            std::size_t b2 = b;
+            const int c = cell(x, shown(x, offsets[k]), m2, b2);
+            relax(index(x + 1, k, m2, b2), cost + c, here, 0);
+          }
+          for (std::size_t k2 = 0; k2 < ks; ++k2) {
+            const int d = offsets[k2] - offsets[k];
+            if (d == 0 || (d < 0 && x - d > kColumns)) continue;
+            int with_shift = cost + 4 + counted_length(std::abs(d));
+            int m2 = m;
+            std::size_t b2 = b;
+            if (d > 0) {
+              with_shift += cell(x, shown(x, offsets[k2]), m2, b2);
+              relax(index(x + 1, k2, m2, b2), with_shift, here, d);
+            } else {
+              for (int i = x; i < x - d; ++i) with_shift += cell(i, fill, m2, b2);
+              relax(index(x - d, k2, m2, b2), with_shift, here, d);
+            }
+          }
+        }
+      }
+    }
+  }
+  std::size_t end = index(kColumns, 0, 0, 0);
+  for (std::size_t i = index(kColumns, 0, 0, 0); i < ways.size(); ++i)
+    if (ways[i].cost < ways[end].cost) end = i;
+  std::vector<Shift> shifts;
+  for (std::size_t at = end; ways[at].from >= 0; at = static_cast<std::size_t>(ways[at].from)) {
+    if (ways[at].shift != 0) {
+      shifts.push_back(Shift{static_cast<int>(static_cast<std::size_t>(ways[at].from) / states) + 1,
+                             ways[at].shift});
+    }
+  }
+  std::reverse(shifts.begin(), shifts.end());
+  return shifts;
+}
+
+}  // namespace
+
+// The shifts planned for a row, and the background set before them.
+struct TerminalRenderer::ShiftPlan {
+  std::optional<std::uint32_t> background;
+  std::vector<Shift> shifts;
+};
+
+// The shifts that would make a row cheaper. The cells they free are blank in
+// the current background where the terminal erases in it (in the row end's
+// background, set first where it is not the current one), else in its
+// default background.
+TerminalRenderer::ShiftPlan TerminalRenderer::plan_shifts(const GlyphBuffer& next, int row,
+                                                          const RowState& state) const {
+  ShiftPlan plan;
+  Glyph fill = kDefaultBlank;
+  if (erases_cells()) {
+    // The cells a delete frees are at the row's end: in its background.
+    const std::uint32_t end_bg = next[cell_index(row, kColumns)].bg;
+    if (!state.bg_default && state.pen.bg_known && state.pen.bg == end_bg) {
+      fill = Glyph{U' ', state.pen.fg, state.pen.bg};
+    } else {
+      plan.background = end_bg;
+      fill = Glyph{U' ', state.pen.fg, end_bg};
+    }
+  }
+  plan.shifts = plan_row_shifts(&next[cell_index(row, 1)], state.cells.data(), fill,
+                                plan.background.value_or(state.pen.bg), mode_);
+  return plan;
+}
+
+namespace {
+
+// How the cells a shift frees look.
+template <class PenT>
+Glyph freed_cell(bool erases_in_colour, const PenT& pen, bool bg_default) {
+  if (!erases_in_colour || bg_default) return kDefaultBlank;
+  if (!pen.bg_known) return kUnknownGlyph;
+  return Glyph{U' ', pen.fg, pen.bg};
+}
+
+}  // namespace
+
+// Makes the shifts of `plan` on `state`; returns their bytes.
+int TerminalRenderer::shifted(RowState& state, const ShiftPlan& plan) const {
+  int cost = 0;
+  if (plan.background) {
+    const int length = colours_length(state.pen, Glyph{U' ', state.pen.fg, *plan.background});
+    if (length > 0) state.bg_default = false;
+    cost += length;
+  }
+  for (const Shift& shift : plan.shifts) {
+    cost += plan_move(state.cursor_row, state.cursor_column, state.row, shift.column).length;
+    state.cursor_row = state.row;
+    state.cursor_column = shift.column;
+    cost += counted_length(std::abs(shift.count));
+    shift_cells(state.cells.data(), shift,
+                freed_cell(erases_cells(), state.pen, state.bg_default));
+  }
+  return cost;
+}
+
+void TerminalRenderer::send_shifts(std::string& out, int row, const ShiftPlan& plan) {
+  if (plan.background) set_background(out, *plan.background);
+  for (const Shift& shift : plan.shifts) {
+    move_to(out, row, shift.column);
+    append_counted(out, std::abs(shift.count), shift.count > 0 ? 'P' : '@');
+    shift_cells(&front_[cell_index(row, 1)], shift, freed_cell(erases_cells(), pen_, bg_default_));
+  }
+}
+
 // Draws the changed cells of a row in the fewest bytes: each cell is written,
 // or a run of one glyph repeated (where the terminal repeats), or a run of
 // blanks erased; between changes the cursor moves the cheapest way, or the
-// unchanged cells are written again where that is shorter.
+// unchanged cells are written again where that is shorter. Where the row's
+// content moved sideways, it is shifted first (where the terminal shifts).
 void TerminalRenderer::draw_row(std::string& out, const GlyphBuffer& next, int row) {
   if (rows_look_same(next, row, front_, row)) return;
-  for (const RowStep& step : RowSearch(*this, next, row).cheapest()) take_step(out, next, row, step);
+  RowState here{row, {}, cursor_row_, cursor_column_, pen_, bg_default_};
+  std::copy_n(front_.begin() + static_cast<std::ptrdiff_t>(cell_index(row, 1)), kColumns,
+              here.cells.begin());
+  RowSearch plain(*this, next, here);
+  std::vector<RowStep> steps = plain.cheapest();
+  if (shifts_rows()) {
+    // The row's content shifted first where that makes the whole row
+    // cheaper: with the background the freed cells need set first, or not.
+    ShiftPlan plan = plan_shifts(next, row, here);
+    std::optional<ShiftPlan> chosen;
+    int best = plain.cost();
+    for (int variant = 0; variant < (plan.background ? 2 : 1) && !plan.shifts.empty(); ++variant) {
+      if (variant == 1) plan.background.reset();
+      RowState state = here;
+      const int cost = shifted(state, plan);
+      if (cost >= best) continue;
+      RowSearch search(*this, next, state);
+      std::vector<RowStep> after = search.cheapest();
+      if (cost + search.cost() < best) {
+        best = cost + search.cost();
+        chosen = plan;
+        steps = std::move(after);
+      }
+    }
+    if (chosen) send_shifts(out, row, *chosen);
+  }
+  for (const RowStep& step : steps) take_step(out, next, row, step);
 }
 
 void TerminalRenderer::take_step(std::string& out, const GlyphBuffer& next, int row,

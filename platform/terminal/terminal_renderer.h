@@ -7,10 +7,11 @@
 // that look different, as one string wrapped in a synchronized update. Rows
 // that moved as a block are scrolled; each changed row is drawn in the fewest
 // bytes (the cheapest cursor moves, unchanged cells written again where that
-// is shorter, blank runs erased, runs of one glyph repeated); a blank's
-// invisible foreground costs nothing. Erases and repeats are used only where
-// the terminal is known to do them right (TerminalFeatures), and no erase
-// colours a cell outside the picture on a larger terminal.
+// is shorter, blank runs erased, runs of one glyph repeated, content that
+// moved sideways shifted); a blank's invisible foreground costs nothing.
+// Erases, repeats and shifts are used only where the terminal is known to do
+// them right (TerminalFeatures), and no erase colours a cell outside the
+// picture on a larger terminal.
 #pragma once
 
 #include <array>
@@ -50,6 +51,10 @@ struct TerminalFeatures {
   bool background_colour_erase = false;
   // CSI n b repeats the glyph just written n more times.
   bool repeat = false;
+  // CSI n P and CSI n @ delete and insert n cells at the cursor, moving the
+  // rest of the row sideways; the cells freed are blank, in the current
+  // background where the terminal erases in it.
+  bool shift_cells = false;
 };
 
 class TerminalRenderer {
@@ -99,6 +104,9 @@ class TerminalRenderer {
   bool erases_cells() const { return features_.background_colour_erase; }
   bool erases_to_row_end() const { return erases_cells() && terminal_columns_ == kColumns; }
   bool erases_below() const { return erases_to_row_end() && terminal_rows_ == kRows; }
+  // Shifts move cells past the terminal's right edge and in from it: only
+  // where that edge is the picture's.
+  bool shifts_rows() const { return features_.shift_cells && terminal_columns_ == kColumns; }
 
   // The terminal's colours (known or not).
   struct Pen {
@@ -133,8 +141,13 @@ class TerminalRenderer {
   void erase_blank_bottom(std::string& out, const GlyphBuffer& next);
   void draw_row(std::string& out, const GlyphBuffer& next, int row);
   struct RowStep;
+  struct RowState;
   class RowSearch;
   void take_step(std::string& out, const GlyphBuffer& next, int row, const RowStep& step);
+  struct ShiftPlan;
+  ShiftPlan plan_shifts(const GlyphBuffer& next, int row, const RowState& state) const;
+  int shifted(RowState& state, const ShiftPlan& plan) const;
+  void send_shifts(std::string& out, int row, const ShiftPlan& plan);
 
 
   ColourMode mode_;
