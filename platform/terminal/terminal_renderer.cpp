@@ -705,6 +705,10 @@ class TerminalRenderer::RowSearch {
   }
 
   std::vector<RowStep> cheapest() {
+    if (change_from(1) == 0) {  // nothing to draw
+      done_.cost = 0;
+      return {};
+    }
     enter();
     for (int p = 1; p <= kColumns; ++p) {
       for (std::size_t i = 0; i < at_[static_cast<std::size_t>(p)].size(); ++i) expand(p, i);
@@ -877,28 +881,33 @@ void shift_cells(Glyph* cells, const Shift& shift, const Glyph& fill) {
 }
 
 // The farthest shift looked for, in cells.
-constexpr int kMostShift = 8;
+constexpr int kMostShift = 16;
+// The most shifts of a row tried together.
+constexpr std::size_t kMostOffsets = 6;
 
 // The shifts that bring `front` (a row as the terminal shows it, column 1
 // first) closest to `next`, by an estimate of the bytes: a changed cell
-// costs its glyph, a run of them a move, a change of background its colour,
-// a shift its move and its sequence. Only the two shifts that would leave
-// the most cells right are tried, and any way between them and none, left
-// to right. `fill` is how the freed cells look, `pen_bg` the background
-// before the row (the fill's where that is set first).
-std::vector<Shift> plan_row_shifts(const Glyph* next, const Glyph* front, const Glyph& fill,
-                                   std::uint32_t pen_bg, ColourMode mode) {
+// costs its glyph, a run of them a move, a change of colour its colour, a
+// shift its move and its sequence. Any way between the offsets is tried,
+// left to right. `fill` is how the freed cells look, `pen_bg` the
+// background before the row (the fill's where that is set first).
+struct RowShifts {
+  std::vector<Shift> shifts;
+  int estimate = 0, unshifted_estimate = 0;  // bytes, with the shifts and without any
+};
+
+// The shifts (a few) that would put the most changed glyphs of `front`
+// right, each at least two (blanks would match almost anywhere).
+std::vector<int> likely_shifts(const Glyph* next, const Glyph* front) {
   std::array<int, 2 * kMostShift + 1> gain{};
   for (int x = 0; x < kColumns; ++x) {
-    if (looks_same(next[x], front[x])) continue;
-    for (int d = -kMostShift; d <= kMostShift; ++d) {
-      const int from = x + d;
-      if (d != 0 && from >= 0 && from < kColumns && looks_same(next[x], front[from]))
-        ++gain[static_cast<std::size_t>(d + kMostShift)];
+    if (is_blank(next[x]) || looks_same(next[x], front[x])) continue;
+    for (int d = std::max(-kMostShift, -x); d <= std::min(kMostShift, kColumns - 1 - x); ++d) {
+      if (d != 0 && looks_same(next[x], front[x + d])) ++gain[static_cast<std::size_t>(d + kMostShift)];
     }
   }
-  std::vector<int> offsets{0};
-  for (int pick = 0; pick < 2; ++pick) {
+  std::vector<int> offsets;
+  for (std::size_t pick = 0; pick < kMostOffsets; ++pick) {
     int best = 0, best_gain = 1;
     for (int d = -kMostShift; d <= kMostShift; ++d) {
       const int g = gain[static_cast<std::size_t>(d + kMostShift)];
@@ -909,7 +918,13 @@ std::vector<Shift> plan_row_shifts(const Glyph* next, const Glyph* front, const 
     }
     if (best != 0) offsets.push_back(best);
   }
-  if (offsets.size() == 1) return {};
+  return offsets;
+}
+
+// `offsets`: 0 and up to three shifts.
+RowShifts plan_row_shifts(const Glyph* next, const Glyph* front, const Glyph& fill,
+                          std::uint32_t pen_bg, ColourMode mode, const std::vector<int>& offsets) {
+  RowShifts plan;
 
   // The backgrounds of the row (a few; the rest counted as one that always
   // costs its colour).
@@ -923,7 +938,6 @@ std::vector<Shift> plan_row_shifts(const Glyph* next, const Glyph* front, const 
     if (i == bgs && bgs < kMostBackgrounds) backgrounds[bgs++] = next[x].bg;
     bg_of[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(i);
   }
-  const std::size_t ks = offsets.size(), states = ks * 2 * (kMostBackgrounds + 1);
 
   // way(x, k, m, b): cells before x decided, the rest shown shifted by
   // offsets[k]; m: whether cell x - 1 is changed; b: the background last
@@ -931,13 +945,14 @@ std::vector<Shift> plan_row_shifts(const Glyph* next, const Glyph* front, const 
   constexpr int kNone = std::numeric_limits<int>::max();
   struct Way {
     int cost = kNone;
-    int from = -1;   // the state it came from
-    int shift = 0;   // the shift made on the way (0: none)
+    int from = -1;  // the state it came from
+    int shift = 0;  // the shift made on the way (0: none)
   };
-  std::vector<Way> ways(static_cast<std::size_t>(kColumns + 1) * states);
+  const std::size_t ks = offsets.size(), nb = bgs + 1, states = ks * 2 * nb;
+  std::array<Way, (kColumns + 1) * (kMostOffsets + 1) * 2 * (kMostBackgrounds + 1)> ways;
+  std::fill_n(ways.begin(), (kColumns + 1) * states, Way{});
   const auto index = [&](int x, std::size_t k, int m, std::size_t b) {
-    return static_cast<std::size_t>(x) * states + (k * 2 + static_cast<std::size_t>(m)) *
-                                                      (kMostBackgrounds + 1) + b;
+    return static_cast<std::size_t>(x) * states + (k * 2 + static_cast<std::size_t>(m)) * nb + b;
   };
   const auto shown = [&](int x, int offset) -> const Glyph& {
     const int from = x + offset;
@@ -946,46 +961,67 @@ std::vector<Shift> plan_row_shifts(const Glyph* next, const Glyph* front, const 
   const auto relax = [&](std::size_t to, int cost, std::size_t from, int shift) {
     if (cost < ways[to].cost) ways[to] = Way{cost, static_cast<int>(from), shift};
   };
+  // Whether cell x looks wrong shown shifted by offsets[k], or freed.
+  std::array<std::array<bool, kColumns>, kMostOffsets + 1> wrong{};
+  std::array<bool, kColumns> fill_wrong{};
+  for (int x = 0; x < kColumns; ++x) {
+    const auto ux = static_cast<std::size_t>(x);
+    for (std::size_t k = 0; k < ks; ++k) wrong[k][ux] = !looks_same(next[x], shown(x, offsets[k]));
+    fill_wrong[ux] = !looks_same(next[x], fill);
+  }
   // Cell x: free when it already looks right; else its glyph, a move where
   // the cell before it was right, and its background where another was last
   // written. Returns the cost; `m` and `b` become the state after it.
-  const auto cell = [&](int x, const Glyph& shown_glyph, int& m, std::size_t& b) {
-    if (looks_same(next[x], shown_glyph)) {
+  const auto cell = [&](int x, bool changed, int& m, std::size_t& b) {
+    if (!changed) {
       m = 0;
       return 0;
     }
     int cost = utf8_length(next[x].ch) + (m ? 0 : 4);
     const std::size_t bg = bg_of[static_cast<std::size_t>(x)];
-    if (bg != b || bg == kMostBackgrounds) cost += 3 + colour_length(mode, next[x].bg, false);
+    if (bg != b || bg == bgs) cost += 3 + colour_length(mode, next[x].bg, false);
+    // A glyph's own colour, unless the glyph before it had it.
+    if (!is_blank(next[x]) && !(m && x > 0 && !is_blank(next[x - 1]) && next[x - 1].fg == next[x].fg))
+      cost += 1 + colour_length(mode, next[x].fg, true);
     m = 1;
     b = bg;
     return cost;
   };
+  {
+    int m = 0;
+    std::size_t b = 0;
+    for (int x = 0; x < kColumns; ++x)
+      plan.unshifted_estimate += cell(x, wrong[0][static_cast<std::size_t>(x)], m, b);
+  }
   ways[index(0, 0, 0, 0)].cost = 0;
   for (int x = 0; x < kColumns; ++x) {
+    const auto ux = static_cast<std::size_t>(x);
     for (std::size_t k = 0; k < ks; ++k) {
       for (int m = 0; m < 2; ++m) {
-        for (std::size_t b = 0; b <= kMostBackgrounds; ++b) {
+        for (std::size_t b = 0; b < nb; ++b) {
           const std::size_t here = index(x, k, m, b);
           const int cost = ways[here].cost;
           if (cost == kNone) continue;
-          {
-            int m2 = m;
-            std::size_t b2 = b;
-            const int c = cell(x, shown(x, offsets[k]), m2, b2);
-            relax(index(x + 1, k, m2, b2), cost + c, here, 0);
-          }
+          int m2 = m;
+          std::size_t b2 = b;
+          const int c = cell(x, wrong[k][ux], m2, b2);
+          relax(index(x + 1, k, m2, b2), cost + c, here, 0);
+          // A shift is made only where it puts the cell under the cursor
+          // right: made earlier, it would cost as much.
+          if (!wrong[k][ux]) continue;
           for (std::size_t k2 = 0; k2 < ks; ++k2) {
             const int d = offsets[k2] - offsets[k];
             if (d == 0 || (d < 0 && x - d > kColumns)) continue;
+            if ((d > 0 && wrong[k2][ux]) || (d < 0 && fill_wrong[ux])) continue;
             int with_shift = cost + 4 + counted_length(std::abs(d));
-            int m2 = m;
-            std::size_t b2 = b;
+            m2 = m;
+            b2 = b;
             if (d > 0) {
-              with_shift += cell(x, shown(x, offsets[k2]), m2, b2);
+              with_shift += cell(x, wrong[k2][ux], m2, b2);
               relax(index(x + 1, k2, m2, b2), with_shift, here, d);
             } else {
-              for (int i = x; i < x - d; ++i) with_shift += cell(i, fill, m2, b2);
+              for (int i = x; i < x - d; ++i)
+                with_shift += cell(i, fill_wrong[static_cast<std::size_t>(i)], m2, b2);
               relax(index(x - d, k2, m2, b2), with_shift, here, d);
             }
           }
@@ -994,17 +1030,17 @@ std::vector<Shift> plan_row_shifts(const Glyph* next, const Glyph* front, const 
     }
   }
   std::size_t end = index(kColumns, 0, 0, 0);
-  for (std::size_t i = index(kColumns, 0, 0, 0); i < ways.size(); ++i)
+  for (std::size_t i = end; i < index(kColumns + 1, 0, 0, 0); ++i)
     if (ways[i].cost < ways[end].cost) end = i;
-  std::vector<Shift> shifts;
+  plan.estimate = ways[end].cost;
   for (std::size_t at = end; ways[at].from >= 0; at = static_cast<std::size_t>(ways[at].from)) {
     if (ways[at].shift != 0) {
-      shifts.push_back(Shift{static_cast<int>(static_cast<std::size_t>(ways[at].from) / states) + 1,
-                             ways[at].shift});
+      plan.shifts.push_back(
+          Shift{static_cast<int>(static_cast<std::size_t>(ways[at].from) / states) + 1, ways[at].shift});
     }
   }
-  std::reverse(shifts.begin(), shifts.end());
-  return shifts;
+  std::reverse(plan.shifts.begin(), plan.shifts.end());
+  return plan;
 }
 
 }  // namespace
@@ -1013,19 +1049,23 @@ std::vector<Shift> plan_row_shifts(const Glyph* next, const Glyph* front, const 
 struct TerminalRenderer::ShiftPlan {
   std::optional<std::uint32_t> background;
   std::vector<Shift> shifts;
+  int estimate = 0, unshifted_estimate = 0;  // the row's bytes, with them and without
 };
 
 // The shifts that would make a row cheaper. The cells they free are blank in
 // the current background where the terminal erases in it (in the row end's
 // background, set first where it is not the current one), else in its
 // default background.
-TerminalRenderer::ShiftPlan TerminalRenderer::plan_shifts(const GlyphBuffer& next, int row,
-                                                          const RowState& state) const {
+std::optional<TerminalRenderer::ShiftPlan> TerminalRenderer::plan_shifts(
+    const GlyphBuffer& next, int row, const RowState& state) const {
+  const Glyph* wanted = &next[cell_index(row, 1)];
+  const std::vector<int> likely = likely_shifts(wanted, state.cells.data());
+  if (likely.empty()) return std::nullopt;
   ShiftPlan plan;
   Glyph fill = kDefaultBlank;
   if (erases_cells()) {
     // The cells a delete frees are at the row's end: in its background.
-    const std::uint32_t end_bg = next[cell_index(row, kColumns)].bg;
+    const std::uint32_t end_bg = wanted[kColumns - 1].bg;
     if (!state.bg_default && state.pen.bg_known && state.pen.bg == end_bg) {
       fill = Glyph{U' ', state.pen.fg, state.pen.bg};
     } else {
@@ -1033,8 +1073,14 @@ TerminalRenderer::ShiftPlan TerminalRenderer::plan_shifts(const GlyphBuffer& nex
       fill = Glyph{U' ', state.pen.fg, end_bg};
     }
   }
-  plan.shifts = plan_row_shifts(&next[cell_index(row, 1)], state.cells.data(), fill,
-                                plan.background.value_or(state.pen.bg), mode_);
+  std::vector<int> offsets{0};
+  offsets.insert(offsets.end(), likely.begin(), likely.end());
+  RowShifts found = plan_row_shifts(wanted, state.cells.data(), fill,
+                                    plan.background.value_or(state.pen.bg), mode_, offsets);
+  if (found.shifts.empty()) return std::nullopt;
+  plan.shifts = std::move(found.shifts);
+  plan.estimate = found.estimate;
+  plan.unshifted_estimate = found.unshifted_estimate;
   return plan;
 }
 
@@ -1088,29 +1134,29 @@ void TerminalRenderer::draw_row(std::string& out, const GlyphBuffer& next, int r
   RowState here{row, {}, cursor_row_, cursor_column_, pen_, bg_default_};
   std::copy_n(front_.begin() + static_cast<std::ptrdiff_t>(cell_index(row, 1)), kColumns,
               here.cells.begin());
-  RowSearch plain(*this, next, here);
-  std::vector<RowStep> steps = plain.cheapest();
-  if (shifts_rows()) {
-    // The row's content shifted first where that makes the whole row
-    // cheaper: with the background the freed cells need set first, or not.
-    ShiftPlan plan = plan_shifts(next, row, here);
-    std::optional<ShiftPlan> chosen;
-    int best = plain.cost();
-    for (int variant = 0; variant < (plan.background ? 2 : 1) && !plan.shifts.empty(); ++variant) {
-      if (variant == 1) plan.background.reset();
-      RowState state = here;
-      const int cost = shifted(state, plan);
-      if (cost >= best) continue;
-      RowSearch search(*this, next, state);
-      std::vector<RowStep> after = search.cheapest();
-      if (cost + search.cost() < best) {
-        best = cost + search.cost();
-        chosen = plan;
-        steps = std::move(after);
-      }
-    }
-    if (chosen) send_shifts(out, row, *chosen);
+  const std::optional<ShiftPlan> plan =
+      shifts_rows() ? plan_shifts(next, row, here) : std::nullopt;
+  if (!plan) {
+    for (const RowStep& step : RowSearch(*this, next, here).cheapest())
+      take_step(out, next, row, step);
+    return;
   }
+  // The row shifted first, where that makes the whole row cheaper; where
+  // the estimate leaves no doubt, the row is not searched unshifted too.
+  RowState state = here;
+  const int shifts_cost = shifted(state, *plan);
+  RowSearch after_shifts(*this, next, state);
+  std::vector<RowStep> steps = after_shifts.cheapest();
+  bool shift = true;
+  if (2 * plan->estimate >= plan->unshifted_estimate) {
+    RowSearch plain(*this, next, here);
+    std::vector<RowStep> unshifted = plain.cheapest();
+    if (plain.cost() <= shifts_cost + after_shifts.cost()) {
+      shift = false;
+      steps = std::move(unshifted);
+    }
+  }
+  if (shift) send_shifts(out, row, *plan);
   for (const RowStep& step : steps) take_step(out, next, row, step);
 }
 

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -145,7 +146,8 @@ class TerminalRenderer {
   class RowSearch;
   void take_step(std::string& out, const GlyphBuffer& next, int row, const RowStep& step);
   struct ShiftPlan;
-  ShiftPlan plan_shifts(const GlyphBuffer& next, int row, const RowState& state) const;
+  std::optional<ShiftPlan> plan_shifts(const GlyphBuffer& next, int row,
+                                       const RowState& state) const;
   int shifted(RowState& state, const ShiftPlan& plan) const;
   void send_shifts(std::string& out, int row, const ShiftPlan& plan);
 

@@ -466,9 +466,9 @@ std::vector<ShiftCase> shift_cases() {
        sky_with_stars({10, 20, 44, 54, 64, 74}), "\x1b[44G\x1b[P"},
       {"AroundABox", sky_with_stars({5, 10, 20, 55, 60, 70}, true),
        sky_with_stars({4, 9, 19, 54, 59, 69}, true),
-       // The box's row ends grey: the sky's background first, for the cells
-       // the shifts free; back in place over the box.
-       "\x1b[48;2;0;0;170m\x1b[5;4H\x1b[P\x1b[20G\x1b[@\x1b[54G\x1b[P"},
+       // The pen is the box's grey: the sky's background first, for the
+       // cells the shifts free; back in place just before the box.
+       "\x1b[48;2;0;0;170m\x1b[5;4H\x1b[P\x1b[29G\x1b[@\x1b[54G\x1b[P"},
   };
 }
 
