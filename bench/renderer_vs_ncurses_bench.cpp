@@ -365,7 +365,32 @@ Result run_project(const std::vector<Frame>& frames, ColourMode mode,
   });
 }
 
-Result run_ncurses(const std::vector<Frame>& frames, ColourMode mode) {
+// The foreground a blank is given for ncurses: a blank's foreground does not
+// show, but ncurses sends it, so the replay tries a few and keeps ncurses'
+// best: the cell's own as recorded, the glyph's before it in the row, or one
+// colour for all blanks (the commonest colour of the glyphs).
+enum class BlankColour { recorded, glyph_before, commonest };
+
+int commonest_glyph_colour(const std::vector<Frame>& frames, ColourMode mode) {
+  std::map<int, long> counts;
+  for (const Frame& frame : frames)
+    for (int row = 1; row <= kRows; ++row)
+      for (int column = 1; column <= kColumns; ++column) {
+        const Shown cell = shown(frame, row, column, mode);
+        if (cell.ch != U' ') ++counts[cell.fg];
+      }
+  int best = 0;
+  long most = -1;
+  for (const auto& [colour, count] : counts)
+    if (count > most) {
+      best = colour;
+      most = count;
+    }
+  return best;
+}
+
+Result run_ncurses(const std::vector<Frame>& frames, ColourMode mode, BlankColour blanks) {
+  const int commonest = commonest_glyph_colour(frames, mode);
   PtyScreen pty;
   FILE* out = ::fdopen(::dup(pty.slave()), "w");
   FILE* in = ::fdopen(::dup(pty.slave()), "r");
@@ -384,8 +409,12 @@ Result run_ncurses(const std::vector<Frame>& frames, ColourMode mode) {
   nonl();
   const Result result = play(pty, frames, mode, [&](const Frame& frame) {
     for (int row = 1; row <= kRows; ++row) {
+      int fg_before = -1;
       for (int column = 1; column <= kColumns; ++column) {
-        const Shown cell = shown(frame, row, column, mode);
+        Shown cell = shown(frame, row, column, mode);
+        if (cell.ch == U' ' && blanks == BlankColour::glyph_before && fg_before >= 0) cell.fg = fg_before;
+        if (cell.ch == U' ' && blanks == BlankColour::commonest) cell.fg = commonest;
+        fg_before = cell.fg;
         const int pair = alloc_pair(cell.fg, cell.bg);
         wchar_t text[2] = {static_cast<wchar_t>(cell.ch), 0};
         cchar_t glyph;
@@ -430,7 +459,13 @@ Figures measure(const std::vector<Frame>& frames, ColourMode mode) {
   const Result ours = run_project(frames, mode, features);
   const Result before = run_project(frames, mode, unshifted);
   const Result with_rep = run_project(frames, mode, repeats);
-  const Result curses = run_ncurses(frames, mode);
+  Result curses = run_ncurses(frames, mode, BlankColour::recorded);
+  for (BlankColour blanks : {BlankColour::glyph_before, BlankColour::commonest}) {
+    const Result other = run_ncurses(frames, mode, blanks);
+    if (other.bytes < curses.bytes || (other.bytes == curses.bytes && other.cpu_ns < curses.cpu_ns)) {
+      curses = other;
+    }
+  }
   const double n = static_cast<double>(std::max<std::size_t>(frames.size(), 2) - 1);
   const auto per_frame = [n](double value) { return value / n; };
   return {per_frame(static_cast<double>(ours.bytes)),

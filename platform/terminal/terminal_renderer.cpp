@@ -1194,16 +1194,56 @@ void TerminalRenderer::take_step(std::string& out, const GlyphBuffer& next, int 
   }
 }
 
+// What the renderer knows of the terminal.
+struct TerminalRenderer::Known {
+  GlyphBuffer front;
+  int cursor_row, cursor_column;
+  Pen pen;
+  bool bg_default;
+};
+
+TerminalRenderer::Known TerminalRenderer::known() const {
+  return Known{front_, cursor_row_, cursor_column_, pen_, bg_default_};
+}
+
+void TerminalRenderer::restore(const Known& known) {
+  front_ = known.front;
+  cursor_row_ = known.cursor_row;
+  cursor_column_ = known.cursor_column;
+  pen_ = known.pen;
+  bg_default_ = known.bg_default;
+}
+
+void TerminalRenderer::draw_rows(std::string& out, const GlyphBuffer& next) {
+  erase_blank_bottom(out, next);
+  for (int row = 1; row <= kRows; ++row) draw_row(out, next, row);
+}
+
 std::string TerminalRenderer::frame(const Screen& screen, bool blink_shown) {
   const GlyphBuffer next = glyphs_of(screen, blink_shown);
   std::string out;
   if (!front_valid_) {
     clear_terminal(out, next);
+    draw_rows(out, next);
   } else {
+    const Known before = known();
     scroll_moved_rows(out, next);
+    const bool scrolled = !out.empty();
+    draw_rows(out, next);
+    // Rows that moved up or down may also be cheaper shifted sideways where
+    // they stand (a title whose letters scroll and slide): the shorter way.
+    if (scrolled && shifts_rows()) {
+      const Known with_scroll = known();
+      restore(before);
+      std::string in_place;
+      draw_rows(in_place, next);
+      if (in_place.size() < out.size()) {
+        out = std::move(in_place);
+      } else {
+        restore(with_scroll);
+      }
+    }
   }
-  erase_blank_bottom(out, next);
-  for (int row = 1; row <= kRows; ++row) draw_row(out, next, row);
   if (out.empty()) return out;
   std::string framed;
   framed.reserve(out.size() + term_seq::kBeginUpdate.size() + term_seq::kEndUpdate.size());

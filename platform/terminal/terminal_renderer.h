@@ -140,7 +140,11 @@ class TerminalRenderer {
   void scroll_moved_rows(std::string& out, const GlyphBuffer& next);
   void shift_front_rows(int top, int bottom, int shift);
   void erase_blank_bottom(std::string& out, const GlyphBuffer& next);
+  void draw_rows(std::string& out, const GlyphBuffer& next);
   void draw_row(std::string& out, const GlyphBuffer& next, int row);
+  struct Known;
+  Known known() const;
+  void restore(const Known& known);
   struct RowStep;
   struct RowState;
   class RowSearch;

@@ -508,5 +508,30 @@ TEST(TerminalRenderer, NoShiftsWhereTheTerminalCannotShiftWithinThePicture) {
   }
 }
 
+
+// Rows whose content moved down a row and a cell to the right, as a title's
+// letters do: scrolled where the terminal cannot shift, shifted in place
+// where that is shorter than scrolling and drawing the row scrolled in.
+TEST(TerminalRenderer, RowsThatMovedDownAndSidewaysAreShiftedWhereThatIsShorter) {
+  const std::string text = "Mister Quobble fragt: Wie geht es dir heute?";
+  const auto rows_at = [&](int first_column) {
+    Screen screen;
+    for (int row = 5; row <= 8; ++row)
+      for (std::size_t i = 0; i < text.size(); ++i)
+        screen.at(row, first_column - (row - 5) + static_cast<int>(i)) = {
+            static_cast<std::uint8_t>(text[i]), 0x1E};
+    return screen;
+  };
+  const Screen before = rows_at(14), after = rows_at(15);
+  constexpr TerminalFeatures kShifts{.background_colour_erase = true, .shift_cells = true};
+  TerminalRenderer shifting = drawn(before, ColourMode::true_colour, kShifts);
+  EXPECT_EQ(shifting.frame(after, true),
+            framed("\x1b[48;2;0;0;0m\x1b[5;14H\x1b[@\n\b\x1b[@\n\b\x1b[@\n\b\x1b[@"));
+  TerminalRenderer scrolling = drawn(before);
+  EXPECT_EQ(scrolling.frame(after, true),
+            framed("\x1b[5;8r\x1b[T\x1b[r\x1b[5H\x1b[48;2;0;0;0m\x1b[14X\x1b[15G\x1b[48;2;0;0;170m" +
+                   text + "\x1b[48;2;0;0;0m\x1b[K"));
+}
+
 }  // namespace
 }  // namespace platform
