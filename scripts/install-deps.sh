@@ -24,10 +24,11 @@ case "${1:-}" in
     packages+=("${package_tools[@]}" "${web_tools[@]}" "${web_test_tools[@]}")
     # libncurses-dev: only the side-by-side renderer benchmark uses ncurses;
     # ncurses-term holds the xterm-16color it draws 16 colours for.
+    # tmux: a renderer test draws into a pane of a tmux server of its own.
     # clang and libclang-rt-dev (libFuzzer): the fuzz targets; clang also for
     # the build of everything with clang that make test makes.
     packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime libncurses-dev
-               ncurses-term clang libclang-rt-dev)
+               ncurses-term tmux clang libclang-rt-dev)
     ;;
 esac
 

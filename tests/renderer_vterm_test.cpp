@@ -6,13 +6,19 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "pty_terminal.h"
+#include "terminal_capabilities.h"
 #include "terminal_renderer.h"
 #include "text.h"
 
@@ -321,6 +327,85 @@ TEST(RendererOnALargerTerminal, TheTerminalsFeaturesComeFromItsEnvironment) {
     EXPECT_EQ(has_sequence(frames, repeat), c.repeats) << c.term;
     EXPECT_EQ(has_sequence(frames, erase), c.erases) << c.term;
   }
+}
+
+
+// What a command prints (its standard output), run by the shell.
+std::string output_of(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return output;
+}
+
+// tmux deletes and inserts cells in its panes and frees them in the current
+// background, as the renderer takes it to from tmux's variable: a star field
+// whose rows drift at three speeds past a box, drawn into a pane of a tmux
+// server of its own, leaves the pane showing the last frame exactly (tmux's
+// own grid, read with capture-pane and played into libvterm).
+TEST(RendererInTmux, RowsShiftedSidewaysShowRightInAPane) {
+  const auto env = [](std::string_view name) -> const char* {
+    if (name == "TERM") return "tmux-256color";
+    if (name == "TMUX") return "/tmp/tmux-1000/default,4242,0";
+    return nullptr;
+  };
+  platform::TerminalFeatures features = platform::detect_terminal_features(env);
+  ASSERT_TRUE(features.shift_cells && features.background_colour_erase);
+  // Only the shifts are tried here: tmux repeats ASCII glyphs alone.
+  features.repeat = false;
+  platform::TerminalRenderer renderer(platform::ColourMode::true_colour, features);
+  renderer.set_terminal_size(kRows, kColumns);
+
+  std::mt19937 rng(5);
+  std::vector<std::pair<int, int>> stars;  // row, column
+  for (int i = 0; i < 150; ++i)
+    stars.emplace_back(1 + static_cast<int>(rng() % kRows), 1 + static_cast<int>(rng() % kColumns));
+  std::string bytes = "\x1b[?25l\x1b[?7l";
+  Screen screen;
+  for (int frame = 0; frame < 60; ++frame) {
+    for (Cell& cell : screen.cells) cell = {' ', 0x10};
+    for (auto& [row, column] : stars) {
+      column -= 1 + row % 3;
+      if (column < 1) column += kColumns;
+      screen.at(row, column) = {static_cast<std::uint8_t>(row % 2 ? '*' : 250), 0x1F};
+    }
+    for (int row = 9; row <= 15; ++row)
+      for (int column = 20; column <= 60; ++column) screen.at(row, column) = {' ', 0x70};
+    for (int i = 0; i < 8; ++i) screen.at(12, 36 + i) = {static_cast<std::uint8_t>("Achtung!"[i]), 0x74};
+    bytes += renderer.frame(screen, true);
+  }
+  ASSERT_TRUE(shifts_cells(bytes));
+
+  char dir_template[] = "/tmp/renderer-tmux-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir_template), nullptr);
+  const std::string dir = dir_template, socket = dir + "/socket", frames = dir + "/frames";
+  std::ofstream(frames, std::ios::binary) << bytes;
+  // -u: the pane takes UTF-8 whatever the locale.
+  const std::string tmux = "tmux -u -S " + socket + " -f /dev/null ";
+  ASSERT_EQ(std::system((tmux + "new-session -d -x 80 -y 25 'stty raw -echo; cat " + frames + "; sleep 600'").c_str()), 0);
+  // What the pane shows, its colours included, played into libvterm. (The
+  // pane's terminal is raw, as the programs make theirs: a line feed stays a
+  // line feed.)
+  std::string difference = "nothing captured";
+  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       !difference.empty() && std::chrono::steady_clock::now() < deadline;) {
+    std::string captured = output_of(tmux + "capture-pane -p -e -N 2>/dev/null");
+    // Lines apart, not after the last: a line feed there would scroll.
+    if (captured.ends_with('\n')) captured.pop_back();
+    std::string lines;
+    for (char c : captured) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    Emulator pane(kRows, kColumns);
+    pane.feed("\x1b[?7l" + lines);
+    difference = pane.first_difference(screen, true);
+    if (!difference.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::system((tmux + "kill-server 2>/dev/null").c_str());
+  std::remove(frames.c_str());
+  ::rmdir(dir.c_str());
+  EXPECT_EQ(difference, "");
 }
 
 }  // namespace
