@@ -1,6 +1,8 @@
 #include "ideal_encoder.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <climits>
 #include <string>
 #include <vector>
@@ -120,10 +122,11 @@ GlyphBuffer glyphs_of(const platform::Screen& screen, bool blink_shown) {
   return glyphs;
 }
 
-IdealEncoder::RowEnd IdealEncoder::encode_row(const GlyphBuffer& next, int row, int from_row,
-                                              int from_column, const Pen& start_pen) const {
+IdealEncoder::RowEnd IdealEncoder::encode_row(const GlyphBuffer& next, int row, const Glyph* front,
+                                              int from_row, int from_column,
+                                              const Pen& start_pen) const {
   const auto changed = [&](int column) {
-    return !looks_same(next[cell(row, column)], front_[cell(row, column)]);
+    return !looks_same(next[cell(row, column)], front[column - 1]);
   };
   // next_changed[c]: the first changed column at or after c (0: none).
   std::vector<int> next_changed(kColumns + 2, 0);
@@ -223,6 +226,193 @@ IdealEncoder::RowEnd IdealEncoder::encode_row(const GlyphBuffer& next, int row, 
   return best;
 }
 
+namespace {
+
+// Cells deleted at `column` (count > 0) or inserted there (count < 0).
+struct Shift {
+  int column = 0, count = 0;
+};
+
+// A row (column 1 first) as the terminal shows it after `shift`; `fill` is
+// how the freed cells look.
+void apply(Glyph* cells, const Shift& shift, const Glyph& fill) {
+  const int first = shift.column - 1;
+  const int count = std::min(std::abs(shift.count), kColumns - first);
+  if (shift.count > 0) {
+    std::copy(cells + first + count, cells + kColumns, cells + first);
+    std::fill(cells + kColumns - count, cells + kColumns, fill);
+  } else {
+    std::copy_backward(cells + first, cells + kColumns - count, cells + kColumns);
+    std::fill(cells + first, cells + first + count, fill);
+  }
+}
+
+constexpr int kMostShift = 24;
+constexpr std::size_t kMostOffsets = 6;
+
+// Plans of shifts for a row over the given offsets (0 among them): the
+// cheapest by an estimate in which a changed cell costs its glyph, a move
+// where the cell before it was right, and its background's colour where
+// another background was last written; a shift costs a move and its
+// sequence.
+std::vector<Shift> plan(platform::ColourMode mode, const Glyph* next, const Glyph* front,
+                        const Glyph& fill, const std::vector<int>& offsets) {
+  // Backgrounds by index; the last slot for any other.
+  std::vector<std::uint32_t> bgs;
+  std::array<std::size_t, kColumns> bg_of{};
+  for (int x = 0; x < kColumns; ++x) {
+    auto at = std::find(bgs.begin(), bgs.end(), next[x].bg);
+    if (at == bgs.end()) at = bgs.insert(bgs.end(), next[x].bg);
+    bg_of[static_cast<std::size_t>(x)] = static_cast<std::size_t>(at - bgs.begin());
+  }
+  const std::size_t nb = bgs.size() + 1, ks = offsets.size(), per_x = ks * 2 * nb;
+  struct Way {
+    int cost = INT_MAX, from = -1, shift = 0;
+  };
+  std::vector<Way> ways(static_cast<std::size_t>(kColumns + 1) * per_x);
+  const auto index = [&](int x, std::size_t k, int m, std::size_t b) {
+    return static_cast<std::size_t>(x) * per_x + (k * 2 + static_cast<std::size_t>(m)) * nb + b;
+  };
+  const auto shown = [&](int x, int offset) -> const Glyph& {
+    const int from = x + offset;
+    return from >= 0 && from < kColumns ? front[from] : fill;
+  };
+  const auto cell_cost = [&](int x, const Glyph& here, int& m, std::size_t& b) {
+    if (looks_same(next[x], here)) {
+      m = 0;
+      return 0;
+    }
+    int cost = utf8_length(next[x].ch) + (m ? 0 : 4);
+    const std::size_t bg = bg_of[static_cast<std::size_t>(x)];
+    if (bg != b) cost += 3 + colour_length(mode, next[x].bg, false);
+    // A glyph's own colour, unless the glyph before it had it.
+    if (!blank(next[x]) && !(m && x > 0 && !blank(next[x - 1]) && next[x - 1].fg == next[x].fg))
+      cost += 1 + colour_length(mode, next[x].fg, true);
+    m = 1;
+    b = bg;
+    return cost;
+  };
+  const auto relax = [&](std::size_t to, int cost, std::size_t from, int shift) {
+    if (cost < ways[to].cost) ways[to] = Way{cost, static_cast<int>(from), shift};
+  };
+  ways[index(0, 0, 0, nb - 1)].cost = 0;
+  for (int x = 0; x < kColumns; ++x) {
+    for (std::size_t k = 0; k < ks; ++k) {
+      for (int m = 0; m < 2; ++m) {
+        for (std::size_t b = 0; b < nb; ++b) {
+          const std::size_t here = index(x, k, m, b);
+          const int cost = ways[here].cost;
+          if (cost == INT_MAX) continue;
+          int m2 = m;
+          std::size_t b2 = b;
+          const int c = cell_cost(x, shown(x, offsets[k]), m2, b2);
+          relax(index(x + 1, k, m2, b2), cost + c, here, 0);
+          for (std::size_t k2 = 0; k2 < ks; ++k2) {
+            const int d = offsets[k2] - offsets[k];
+            if (d == 0 || (d < 0 && x - d > kColumns)) continue;
+            int total = cost + 4 + relative(std::abs(d));
+            m2 = m;
+            b2 = b;
+            if (d > 0) {
+              total += cell_cost(x, shown(x, offsets[k2]), m2, b2);
+              relax(index(x + 1, k2, m2, b2), total, here, d);
+            } else {
+              for (int i = x; i < x - d; ++i) total += cell_cost(i, fill, m2, b2);
+              relax(index(x - d, k2, m2, b2), total, here, d);
+            }
+          }
+        }
+      }
+    }
+  }
+  std::size_t end = index(kColumns, 0, 0, 0);
+  for (std::size_t i = end; i < ways.size(); ++i)
+    if (ways[i].cost < ways[end].cost) end = i;
+  std::vector<Shift> shifts;
+  for (std::size_t at = end; ways[at].from >= 0; at = static_cast<std::size_t>(ways[at].from)) {
+    if (ways[at].shift != 0)
+      shifts.push_back({static_cast<int>(static_cast<std::size_t>(ways[at].from) / per_x) + 1,
+                        ways[at].shift});
+  }
+  std::reverse(shifts.begin(), shifts.end());
+  return shifts;
+}
+
+}  // namespace
+
+// The row drawn as it is, and after the plans of shifts over the six
+// offsets that would leave the most cells right, alone and together, with
+// the background the freed cells need set first or not: the cheapest of
+// them all.
+IdealEncoder::RowEnd IdealEncoder::encode_row_with_shifts(const GlyphBuffer& next, int row,
+                                                          int from_row, int from_column,
+                                                          const Pen& pen) const {
+  const Glyph* front = &front_[cell(row, 1)];
+  RowEnd best = encode_row(next, row, front, from_row, from_column, pen);
+  if (!shift_) return best;
+  const Glyph* wanted = &next[cell(row, 1)];
+  std::vector<std::pair<int, int>> gains;
+  for (int d = -kMostShift; d <= kMostShift; ++d) {
+    if (d == 0) continue;
+    int gain = 0;
+    for (int x = 0; x < kColumns; ++x) {
+      const int from = x + d;
+      if (from >= 0 && from < kColumns && !blank(wanted[x]) && !looks_same(wanted[x], front[x]) &&
+          looks_same(wanted[x], front[from]))
+        ++gain;
+    }
+    if (gain >= 2) gains.emplace_back(gain, d);
+  }
+  if (gains.empty()) return best;
+  std::sort(gains.rbegin(), gains.rend());
+  if (gains.size() > kMostOffsets) gains.resize(kMostOffsets);
+  // Each shift alone, the best three together, and all of them together.
+  std::vector<std::vector<int>> offset_sets;
+  std::vector<int> all{0};
+  for (const auto& [gain, d] : gains) {
+    offset_sets.push_back({0, d});
+    all.push_back(d);
+    if (all.size() == 4 && gains.size() > 3) offset_sets.push_back(all);
+  }
+  if (all.size() > 2) offset_sets.push_back(all);
+  // The backgrounds the freed cells can have: the current one, or the row
+  // end's set first.
+  std::vector<std::int64_t> fills{pen.bg};
+  const std::uint32_t end_bg = wanted[kColumns - 1].bg;
+  if (pen.bg != end_bg) fills.push_back(end_bg);
+  for (const std::int64_t fill_bg : fills) {
+    Pen start = pen;
+    int cost = 0;
+    if (fill_bg != pen.bg) cost += pen_cost(mode_, start, Glyph{U' ', 0, end_bg});
+    const Glyph fill = fill_bg < 0 ? Glyph{0xFFFFFFFF, 0, 0}
+                                   : Glyph{U' ', 0, static_cast<std::uint32_t>(fill_bg)};
+    for (const std::vector<int>& offsets : offset_sets) {
+      const std::vector<Shift> shifts = plan(mode_, wanted, front, fill, offsets);
+      if (shifts.empty()) continue;
+      std::array<Glyph, kColumns> shifted;
+      std::copy_n(front, kColumns, shifted.begin());
+      int total = cost, row_now = from_row, column_now = from_column;
+      for (const Shift& shift : shifts) {
+        total += move_cost(row_now, column_now, row, shift.column) + relative(std::abs(shift.count));
+        row_now = row;
+        column_now = shift.column;
+        apply(shifted.data(), shift, fill);
+      }
+      if (total >= best.cost) continue;
+      if (std::equal(shifted.begin(), shifted.end(), wanted, looks_same)) {
+        best = {total, column_now, start};
+        continue;
+      }
+      RowEnd end = encode_row(next, row, shifted.data(), row_now, column_now, start);
+      if (total + end.cost < best.cost) {
+        end.cost += total;
+        best = end;
+      }
+    }
+  }
+  return best;
+}
+
 std::size_t IdealEncoder::frame(const platform::Screen& screen, bool blink_shown) {
   const GlyphBuffer next = glyphs_of(screen, blink_shown);
   if (!shown_) {
@@ -251,7 +441,7 @@ std::size_t IdealEncoder::frame(const platform::Screen& screen, bool blink_shown
       for (int column = 1; column <= kColumns && !changes; ++column)
         changes = !looks_same(next[cell(r, column)], front_[cell(r, column)]);
       if (!changes) continue;
-      const RowEnd end = encode_row(next, r, end_row, end_column, end_pen);
+      const RowEnd end = encode_row_with_shifts(next, r, end_row, end_column, end_pen);
       rows_cost += end.cost;
       end_row = r;
       end_column = end.column;

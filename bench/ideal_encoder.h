@@ -8,8 +8,10 @@
 // a move), the cheapest cursor move of all forms (absolute, by column, by
 // row, relative forwards and back, carriage return, line feed, backspace,
 // reverse index), erasing blank runs within the row or to its end, an erase
-// of blank rows below, and (optionally) repeating a glyph with REP. It does
-// not scroll. It counts bytes; it sends nothing.
+// of blank rows below, (optionally) repeating a glyph with REP, and
+// (optionally) shifting the row's content sideways first with deletes and
+// inserts of cells (CSI n P, CSI n @). It does not scroll. It counts bytes;
+// it sends nothing.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +23,8 @@ namespace bench {
 
 class IdealEncoder {
  public:
-  IdealEncoder(platform::ColourMode mode, bool repeat) : mode_(mode), repeat_(repeat) {}
+  IdealEncoder(platform::ColourMode mode, bool repeat, bool shift = true)
+      : mode_(mode), repeat_(repeat), shift_(shift) {}
 
   // The bytes of the cheapest update to `next`; 0 when nothing changed. The
   // first picture is taken as already shown.
@@ -40,11 +43,17 @@ class IdealEncoder {
     int column = 0;  // the cursor's column afterwards (0: not known)
     Pen pen;
   };
-  RowEnd encode_row(const platform::GlyphBuffer& next, int row, int from_row, int from_column,
-                    const Pen& pen) const;
+  // The cheapest way to draw row `row` over `front` (its 80 cells as the
+  // terminal shows them).
+  RowEnd encode_row(const platform::GlyphBuffer& next, int row, const platform::Glyph* front,
+                    int from_row, int from_column, const Pen& pen) const;
+  // The same with the row's content shifted first, where that is cheaper.
+  RowEnd encode_row_with_shifts(const platform::GlyphBuffer& next, int row, int from_row,
+                                int from_column, const Pen& pen) const;
 
   platform::ColourMode mode_;
   bool repeat_;
+  bool shift_;
   bool shown_ = false;
   platform::GlyphBuffer front_{};
   // The terminal's colours and cursor, kept from one frame to the next.

@@ -22,13 +22,15 @@ case "${1:-}" in
   --web-test) packages=("${web_tools[@]}" "${web_test_tools[@]}") ;;
   --test)
     packages+=("${package_tools[@]}" "${web_tools[@]}" "${web_test_tools[@]}")
-    # libncurses-dev: only the side-by-side renderer benchmark uses ncurses.
+    # libncurses-dev: only the side-by-side renderer benchmark uses ncurses;
+    # ncurses-term holds the xterm-16color it draws 16 colours for.
     # clang and libclang-rt-dev (libFuzzer): the fuzz targets; clang also for
     # the build of everything with clang that make test makes.
     # valgrind: one short road runs under it. tmux and screen: the renderer's
-    # pictures read back from a real tmux's grid and through a real GNU screen.
+    # pictures read back from a real tmux's grid and through a real GNU screen,
+    # and a drifting star field drawn into a pane of a tmux server of its own.
     packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev libvterm-dev faketime libncurses-dev
-               clang libclang-rt-dev valgrind tmux screen)
+               ncurses-term clang libclang-rt-dev valgrind tmux screen)
     ;;
 esac
 

@@ -7,9 +7,14 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -102,7 +107,7 @@ void change(Screen& screen, std::mt19937& rng) {
     if (kind == 1) return {0, attr};
     return {static_cast<std::uint8_t>(pick(1, 255)), attr};
   };
-  switch (pick(0, 6)) {
+  switch (pick(0, 7)) {
     case 0: {  // a text window scrolls by some rows, either way
       const int top = pick(1, kRows - 1), bottom = pick(top + 1, kRows);
       const int lines = pick(1, bottom - top) * (pick(0, 1) ? 1 : -1);
@@ -138,6 +143,17 @@ void change(Screen& screen, std::mt19937& rng) {
         screen.at(row, column) = {static_cast<std::uint8_t>(text.ch + varies * (column % 3)), text.attr};
       break;
     }
+    case 5: {  // part of a row moves sideways (stars drifting past a box)
+      const int row = pick(1, kRows), first = pick(1, kColumns), last = pick(first, kColumns);
+      const int by = pick(1, 8) * (pick(0, 1) ? 1 : -1);
+      const Cell fill{' ', static_cast<std::uint8_t>(pick(0, 127))};
+      const Screen before = screen;
+      for (int column = first; column <= last; ++column) {
+        const int from = column + by;
+        screen.at(row, column) = from >= first && from <= last ? before.at(row, from) : fill;
+      }
+      break;
+    }
     default:  // scattered cells (stars)
       for (int i = pick(1, 40); i > 0; --i) screen.at(pick(1, kRows), pick(1, kColumns)) = random_cell();
       break;
@@ -160,9 +176,21 @@ void PrintTo(const TerminalSize& size, std::ostream* os) {
   if (size.features.repeat != platform::Repeats::none) *os << "_repeats";
   if (size.features.scroll_up_down) *os << "_scrolls";
   if (size.features.bright == platform::BrightColours::bold) *os << "_bright_as_bold";
+  if (size.features.shift_cells) *os << "_shifts";
 }
 
 class RendererIntoAnEmulator : public testing::TestWithParam<TerminalSize> {};
+
+// Whether bytes hold a delete or an insert of cells (CSI n P, CSI n @).
+bool shifts_cells(std::string_view bytes) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') ++end;
+    if (end < bytes.size() && (bytes[end] == 'P' || bytes[end] == '@')) return true;
+  }
+  return false;
+}
 
 TEST_P(RendererIntoAnEmulator, EveryFrameShowsExactlyTheScreen) {
   const platform::ColourMode mode = GetParam().mode;
@@ -175,10 +203,13 @@ TEST_P(RendererIntoAnEmulator, EveryFrameShowsExactlyTheScreen) {
     // region left behind by another program must not matter.
     emulator.feed("\x1b[?25l\x1b[?7l\x1b[3;12r");
     Screen screen;
+    int shifting_frames = 0;
     for (int frame = 0; frame < 3000; ++frame) {
       for (int n = static_cast<int>(rng() % 3); n >= 0; --n) change(screen, rng);
       const bool blink_shown = rng() % 4 != 0;
-      emulator.feed(renderer.frame(screen, blink_shown));
+      const std::string bytes = renderer.frame(screen, blink_shown);
+      if (shifts_cells(bytes)) ++shifting_frames;
+      emulator.feed(bytes);
       if (mode != platform::ColourMode::true_colour) continue;  // colours are approximated there
       const std::string difference = emulator.first_difference(screen, blink_shown);
       ASSERT_EQ(difference, "") << "after frame " << frame;
@@ -186,12 +217,20 @@ TEST_P(RendererIntoAnEmulator, EveryFrameShowsExactlyTheScreen) {
           << "after frame " << frame;
       if (frame % 500 == 0) renderer.invalidate();
     }
+    // Shifts where the terminal shifts and its edge is the picture's; never
+    // elsewhere.
+    const bool may_shift = GetParam().features.shift_cells && GetParam().columns == kColumns;
+    EXPECT_EQ(shifting_frames > 0, may_shift) << shifting_frames << " frames shift";
   }
 }
 
 constexpr platform::TerminalFeatures kErasesInColour{.background_colour_erase = true};
 constexpr platform::TerminalFeatures kAlsoRepeats{.background_colour_erase = true, .repeat = platform::Repeats::any};
 constexpr platform::TerminalFeatures kOnlyRepeats{.repeat = platform::Repeats::any};
+constexpr platform::TerminalFeatures kShifts{.background_colour_erase = true, .shift_cells = true};
+constexpr platform::TerminalFeatures kAllOfThem{
+    .background_colour_erase = true, .repeat = platform::Repeats::any, .shift_cells = true};
+constexpr platform::TerminalFeatures kOnlyShifts{.shift_cells = true};
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, RendererIntoAnEmulator,
@@ -207,7 +246,12 @@ INSTANTIATE_TEST_SUITE_P(
                     TerminalSize{40, 100, platform::ColourMode::true_colour, kAlsoRepeats},
                     TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, kOnlyRepeats},
                     // Without such erases the renderer draws what they would have.
-                    TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, {}}),
+                    TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, {}},
+                    // Rows shifted sideways; on a wider terminal not at all.
+                    TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, kShifts},
+                    TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, kAllOfThem},
+                    TerminalSize{kRows, kColumns, platform::ColourMode::true_colour, kOnlyShifts},
+                    TerminalSize{40, 100, platform::ColourMode::true_colour, kAllOfThem}),
     [](const testing::TestParamInfo<TerminalSize>& size) { return testing::PrintToString(size.param); });
 
 // The Linux console as console_codes(4) and the kernel's vt.c describe it,
@@ -626,6 +670,84 @@ TEST(RendererOnALargerTerminal, TheTerminalsFeaturesComeFromItsEnvironment) {
     EXPECT_EQ(has_sequence(frames, repeat), c.repeats) << c.term;
     EXPECT_EQ(has_sequence(frames, erase), c.erases) << c.term;
   }
+}
+
+
+// What a command prints (its standard output), run by the shell.
+std::string output_of(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return output;
+}
+
+// tmux deletes and inserts cells in its panes and frees them in the current
+// background, as the renderer takes it to from tmux's variable: a star field
+// whose rows drift at three speeds past a box, drawn into a pane of a tmux
+// server of its own, leaves the pane showing the last frame exactly (tmux's
+// own grid, read with capture-pane and played into libvterm).
+TEST(RendererInTmux, RowsShiftedSidewaysShowRightInAPane) {
+  const auto env = [](std::string_view name) -> const char* {
+    if (name == "TERM") return "tmux-256color";
+    if (name == "TMUX") return "/tmp/tmux-1000/default,4242,0";
+    return nullptr;
+  };
+  // tmux's own row: shifts, erases in colour, REP after ASCII glyphs only.
+  const platform::TerminalFeatures features = platform::detect_terminal_features(env);
+  ASSERT_TRUE(features.shift_cells && features.background_colour_erase);
+  platform::TerminalRenderer renderer(platform::ColourMode::true_colour, features);
+  renderer.set_terminal_size(kRows, kColumns);
+
+  std::mt19937 rng(5);
+  std::vector<std::pair<int, int>> stars;  // row, column
+  for (int i = 0; i < 150; ++i)
+    stars.emplace_back(1 + static_cast<int>(rng() % kRows), 1 + static_cast<int>(rng() % kColumns));
+  std::string bytes = "\x1b[?25l\x1b[?7l";
+  Screen screen;
+  for (int frame = 0; frame < 60; ++frame) {
+    for (Cell& cell : screen.cells) cell = {' ', 0x10};
+    for (auto& [row, column] : stars) {
+      column -= 1 + row % 3;
+      if (column < 1) column += kColumns;
+      screen.at(row, column) = {static_cast<std::uint8_t>(row % 2 ? '*' : 250), 0x1F};
+    }
+    for (int row = 9; row <= 15; ++row)
+      for (int column = 20; column <= 60; ++column) screen.at(row, column) = {' ', 0x70};
+    for (int i = 0; i < 8; ++i) screen.at(12, 36 + i) = {static_cast<std::uint8_t>("Achtung!"[i]), 0x74};
+    bytes += renderer.frame(screen, true);
+  }
+  ASSERT_TRUE(shifts_cells(bytes));
+
+  char dir_template[] = "/tmp/renderer-tmux-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir_template), nullptr);
+  const std::string dir = dir_template, socket = dir + "/socket", frames = dir + "/frames";
+  std::ofstream(frames, std::ios::binary) << bytes;
+  // -u: the pane takes UTF-8 whatever the locale.
+  const std::string tmux = "tmux -u -S " + socket + " -f /dev/null ";
+  ASSERT_EQ(std::system((tmux + "new-session -d -x 80 -y 25 'stty raw -echo; cat " + frames + "; sleep 600'").c_str()), 0);
+  // What the pane shows, its colours included, played into libvterm. (The
+  // pane's terminal is raw, as the programs make theirs: a line feed stays a
+  // line feed.)
+  std::string difference = "nothing captured";
+  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       !difference.empty() && std::chrono::steady_clock::now() < deadline;) {
+    std::string captured = output_of(tmux + "capture-pane -p -e -N 2>/dev/null");
+    // Lines apart, not after the last: a line feed there would scroll.
+    if (captured.ends_with('\n')) captured.pop_back();
+    std::string lines;
+    for (char c : captured) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    Emulator pane(kRows, kColumns);
+    pane.feed("\x1b[?7l" + lines);
+    difference = pane.first_difference(screen, true);
+    if (!difference.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::system((tmux + "kill-server 2>/dev/null").c_str());
+  std::remove(frames.c_str());
+  ::rmdir(dir.c_str());
+  EXPECT_EQ(difference, "");
 }
 
 }  // namespace

@@ -14,17 +14,22 @@ namespace {
 
 bool set(const char* value) { return value && *value; }
 
+// shift_cells: CSI n P and CSI n @ (terminfo's dch and ich), only where the
+// terminal's terminfo has both (or it was tried).
 constexpr TerminalFeatures kSafe{};
 constexpr TerminalFeatures kErases{.background_colour_erase = true};
-constexpr TerminalFeatures kErasesAndRepeats{.background_colour_erase = true,
-                                             .repeat = Repeats::any};
+constexpr TerminalFeatures kErasesAndShifts{.background_colour_erase = true, .shift_cells = true};
+constexpr TerminalFeatures kErasesRepeatsAndShifts{.background_colour_erase = true,
+                                                   .repeat = Repeats::any,
+                                                   .shift_cells = true};
 
 constexpr KnownTerminal kKnownTerminals[] = {
     {.name = "Linux console",
      .terms = "linux linux-*",
      .colours = ColourDepth::sixteen,
-     .features = {.background_colour_erase = true, .bright = BrightColours::bold},
-     .evidence = "terminfo linux: bce, no rep, indn or rin; console_codes(4) and the kernel's "
+     .features = {.background_colour_erase = true, .bright = BrightColours::bold,
+                  .shift_cells = true},
+     .evidence = "terminfo linux: bce, dch, ich, no rep, indn or rin; console_codes(4) and the kernel's "
                  "vt.c: no CSI S, T or b, SGR 90-97 set bold and a later 30-37 keeps it; "
                  "24-bit colours are brought down to 16 by the kernel's own rule, not the "
                  "palette set with ESC ] P"},
@@ -34,26 +39,26 @@ constexpr KnownTerminal kKnownTerminals[] = {
      .answer = "tmux",
      .colours = ColourDepth::direct,
      .features = {.background_colour_erase = true, .repeat = Repeats::ascii,
-                  .scroll_up_down = true},
+                  .scroll_up_down = true, .shift_cells = true},
      .evidence = "tried, tmux 3.3a: CSI n b repeats only an ASCII glyph (a then CSI 5 b gives "
                  "aaaaaa, U+2500 then CSI 5 b one U+2500), CSI n S scrolls, erases take the "
                  "current background in its panes, 38;2 is kept as RGB; terminfo "
-                 "tmux-256color: indn, rin, no rep"},
+                 "tmux-256color: indn, rin, dch, ich, no rep"},
     // Inside GNU screen the variables of the terminal outside do not count.
     {.name = "GNU screen",
      .terms = "screen screen-* screen.*",
      .colours = ColourDepth::term_only,
-     .features = {.scroll_up_down = true},
+     .features = {.scroll_up_down = true, .shift_cells = true},
      .evidence = "tried, screen 4.09.00: CSI n b repeats nothing, CSI n S scrolls, erases fill "
                  "with its default background, 38;2 colours are dropped (COLORTERM=truecolor "
-                 "stays from the terminal outside); terminfo screen: indn, rin, no bce, no rep"},
+                 "stays from the terminal outside); terminfo screen: indn, rin, dch, ich, no bce, no rep"},
     {.name = "kitty",
      .terms = "xterm-kitty",
      .variables = "KITTY_WINDOW_ID",
      .answer = "kitty",
      .colours = ColourDepth::direct,
-     .features = {.repeat = Repeats::any},
-     .evidence = "terminfo xterm-kitty: rep, Tc, no bce; tried: erases fill with its default "
+     .features = {.repeat = Repeats::any, .shift_cells = true},
+     .evidence = "terminfo xterm-kitty: rep, dch, ich, Tc, no bce; tried: erases fill with its default "
                  "background, also where TERM names an xterm"},
     {.name = "Ghostty",
      .terms = "xterm-ghostty",
@@ -66,15 +71,15 @@ constexpr KnownTerminal kKnownTerminals[] = {
      .terms = "foot foot-*",
      .answer = "foot",
      .colours = ColourDepth::direct,
-     .features = kErasesAndRepeats,
-     .evidence = "terminfo foot: bce, rep, Tc"},
+     .features = kErasesRepeatsAndShifts,
+     .evidence = "terminfo foot: bce, rep, dch, ich, Tc"},
     {.name = "Alacritty",
      .terms = "alacritty alacritty-*",
      .variables = "ALACRITTY_WINDOW_ID ALACRITTY_SOCKET",
      .answer = "alacritty",
      .colours = ColourDepth::direct,
-     .features = kErasesAndRepeats,
-     .evidence = "terminfo alacritty: bce, rep, Tc"},
+     .features = kErasesRepeatsAndShifts,
+     .evidence = "terminfo alacritty: bce, rep, dch, ich, Tc"},
     {.name = "WezTerm",
      .terms = "wezterm",
      .variables = "WEZTERM_EXECUTABLE TERM_PROGRAM=WezTerm",
@@ -86,31 +91,31 @@ constexpr KnownTerminal kKnownTerminals[] = {
      .variables = "WT_SESSION",
      .answer = "Windows Terminal",
      .colours = ColourDepth::direct,
-     .features = kErasesAndRepeats,
-     .evidence = "terminfo ms-terminal: bce, rep; 24-bit colour"},
+     .features = kErasesRepeatsAndShifts,
+     .evidence = "terminfo ms-terminal: bce, rep, dch, ich; 24-bit colour"},
     {.name = "Konsole",
      .terms = "konsole konsole-*",
      .variables = "KONSOLE_VERSION",
      .answer = "Konsole",
      .colours = ColourDepth::direct,
      .features = kErases,
-     .evidence = "terminfo konsole: bce, no rep; 24-bit colour since KDE 4"},
+     .evidence = "terminfo konsole: bce, dch but no ich, no rep; 24-bit colour since KDE 4"},
     {.name = "VTE 0.52 or later",
      .terms = "vte vte-256color vte-direct vte-2018",
      .variables = "VTE_VERSION>=5200",
      .answer = "VTE",
      .colours = ColourDepth::direct,
-     .features = kErasesAndRepeats,
-     .evidence = "terminfo vte-2018: bce, rep (REP since 0.52); 24-bit colour since 0.36"},
+     .features = kErasesRepeatsAndShifts,
+     .evidence = "terminfo vte-2018: bce, rep, dch, ich (REP since 0.52); 24-bit colour since 0.36"},
     {.name = "VTE 0.36 to 0.51",
      .variables = "VTE_VERSION>=3600",
      .colours = ColourDepth::direct,
-     .features = kErases,
-     .evidence = "24-bit colour since 0.36, REP only since 0.52"},
+     .features = kErasesAndShifts,
+     .evidence = "terminfo vte: dch, ich; 24-bit colour since 0.36, REP only since 0.52"},
     {.name = "VTE before 0.36",
      .variables = "VTE_VERSION",
-     .features = kErases,
-     .evidence = "terminfo vte: bce"},
+     .features = kErasesAndShifts,
+     .evidence = "terminfo vte: bce, dch, ich"},
     {.name = "xterm",
      .terms = "xterm xterm-*",
      .variables = "XTERM_VERSION",
@@ -119,25 +124,25 @@ constexpr KnownTerminal kKnownTerminals[] = {
      .answer_direct_from = 331,
      .colours = ColourDepth::direct,
      .features = {.background_colour_erase = true, .repeat = Repeats::any,
-                  .scroll_up_down = true},
-     .evidence = "terminfo xterm-256color: bce, rep, indn, rin; direct colour from patch 331"},
+                  .scroll_up_down = true, .shift_cells = true},
+     .evidence = "terminfo xterm-256color: bce, rep, indn, rin, dch, ich; direct colour from patch 331"},
     {.name = "mintty",
      .terms = "mintty mintty-*",
      .answer = "mintty",
      .colours = ColourDepth::direct,
-     .features = kErasesAndRepeats,
-     .evidence = "terminfo mintty: bce, rep; 24-bit colour"},
+     .features = kErasesRepeatsAndShifts,
+     .evidence = "terminfo mintty: bce, rep, dch, ich; 24-bit colour"},
     {.name = "PuTTY",
      .terms = "putty putty-*",
-     .features = kErasesAndRepeats,
-     .evidence = "terminfo putty: bce, rep"},
+     .features = {.background_colour_erase = true, .repeat = Repeats::any},
+     .evidence = "terminfo putty: bce, rep, dch but no ich"},
     {.name = "iTerm2",
      .terms = "iterm2 iterm2-*",
      .variables = "TERM_PROGRAM=iTerm.app",
      .answer = "iTerm2",
      .colours = ColourDepth::direct,
-     .features = kErases,
-     .evidence = "terminfo iterm2: bce; 24-bit colour"},
+     .features = kErasesAndShifts,
+     .evidence = "terminfo iterm2: bce, dch, ich; 24-bit colour"},
     {.name = "contour",
      .terms = "contour contour-*",
      .answer = "contour",
@@ -150,24 +155,24 @@ constexpr KnownTerminal kKnownTerminals[] = {
     {.name = "st",
      .terms = "st-256color stterm-256color",
      .colours = ColourDepth::direct,
-     .features = kErases,
-     .evidence = "terminfo st-256color: bce; 24-bit colour"},
+     .features = kErasesAndShifts,
+     .evidence = "terminfo st-256color: bce, dch, ich; 24-bit colour"},
     {.name = "st, 16 colours",
      .terms = "st st-* stterm stterm-*",
-     .features = kErases,
-     .evidence = "terminfo st: bce"},
+     .features = kErasesAndShifts,
+     .evidence = "terminfo st: bce, dch, ich"},
     // 38;2 shows exactly in 9.30, but neither its variables nor its device
     // attributes (CSI > 85 ; 95 ; 0 c, the same in older versions, which do
     // not) tell that version apart.
     {.name = "rxvt-unicode",
      .terms = "rxvt-unicode rxvt-unicode-*",
-     .features = {.background_colour_erase = true, .scroll_up_down = true},
-     .evidence = "terminfo rxvt-unicode-256color: bce, indn, rin, no rep; tried, 9.30: 38;2 "
+     .features = {.background_colour_erase = true, .scroll_up_down = true, .shift_cells = true},
+     .evidence = "terminfo rxvt-unicode-256color: bce, indn, rin, dch, ich, no rep; tried, 9.30: 38;2 "
                  "exact"},
     {.name = "xterm-compatible",
      .terms = "xterm xterm-* rxvt rxvt-* gnome gnome-* vte-* ms-terminal-*",
-     .features = kErases,
-     .evidence = "terminfo xterm-256color: bce; of a terminal that only takes xterm's name "
+     .features = kErasesAndShifts,
+     .evidence = "terminfo xterm-256color: bce, dch, ich (VT102's); of a terminal that only takes xterm's name "
                  "nothing more is assumed"},
     {.name = "unknown",
      .features = kSafe,

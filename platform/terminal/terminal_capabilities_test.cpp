@@ -179,6 +179,32 @@ TEST(TerminalCapabilities, EachTerminalHasItsRow) {
   EXPECT_EQ(features_for(xterm_like, TerminalIdentity{}), xterm_like);
 }
 
+// Deleting and inserting cells where the terminal's row says it does both;
+// not for Konsole (its terminfo has no ich), a VT100 or a terminal of
+// unknown kind.
+TEST(TerminalCapabilities, CellShiftsFromTheEnvironment) {
+  const std::vector<std::pair<Environment, bool>> cases = {
+      {{{"TERM", "xterm-256color"}}, true},
+      {{{"TERM", "xterm-kitty"}}, true},
+      {{{"TERM", "alacritty"}}, true},
+      {{{"TERM", "foot"}}, true},
+      {{{"TERM", "tmux-256color"}}, true},
+      {{{"TERM", "screen-256color"}}, true},
+      {{{"TERM", "linux"}}, true},
+      {{{"TERM", "rxvt-unicode-256color"}}, true},
+      {{{"TERM", "st-256color"}}, true},
+      {{{"TERM", "vt100"}, {"TMUX", "/tmp/tmux-0/default,1,0"}}, true},
+      {{{"TERM", "konsole-256color"}}, false},
+      {{{"TERM", "vt100"}}, false},
+      {{{"TERM", "ansi"}}, false},
+      {{{"TERM", "sun-color"}}, false},
+      {{}, false},
+  };
+  for (const auto& [env, expected] : cases) {
+    EXPECT_EQ(detect_terminal_features(lookup_in(env)).shift_cells, expected) << shown(env);
+  }
+}
+
 TEST(TerminalCapabilities, TerminalTypesThatCannotShowTheScreen) {
   for (const char* term : {static_cast<const char*>(nullptr), "", "dumb", "unknown"}) {
     EXPECT_TRUE(terminal_type_unusable(term)) << (term ? term : "(unset)");

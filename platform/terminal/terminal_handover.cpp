@@ -104,7 +104,8 @@ std::string encode_handover(const Handover& handover) {
     const TerminalFeatures& features = *handover.features;
     const int bits = (features.background_colour_erase ? 1 : 0) |
                      (static_cast<int>(features.repeat) << 1) | (features.scroll_up_down ? 8 : 0) |
-                     (features.bright == BrightColours::bold ? 16 : 0);
+                     (features.bright == BrightColours::bold ? 16 : 0) |
+                     (features.shift_cells ? 32 : 0);
     payload += static_cast<char>(1 + bits);
   } else {
     payload += '\0';
@@ -184,12 +185,13 @@ std::optional<Handover> decode_handover(std::string_view blob) {
   if (const std::uint8_t features = in.u8(); features != 0) {
     const int bits = features - 1;
     const int repeat = (bits >> 1) & 3;
-    if (bits > 31 || repeat > static_cast<int>(Repeats::any)) return std::nullopt;
+    if (bits > 63 || repeat > static_cast<int>(Repeats::any)) return std::nullopt;
     handover.features = TerminalFeatures{
         .background_colour_erase = (bits & 1) != 0,
         .repeat = static_cast<Repeats>(repeat),
         .scroll_up_down = (bits & 8) != 0,
-        .bright = (bits & 16) != 0 ? BrightColours::bold : BrightColours::aixterm};
+        .bright = (bits & 16) != 0 ? BrightColours::bold : BrightColours::aixterm,
+        .shift_cells = (bits & 32) != 0};
   }
   if (!in.ok() || !in.at_end()) return std::nullopt;
   return handover;

@@ -27,7 +27,8 @@ Handover sample() {
   handover.front = front;
   handover.colour_mode = ColourMode::true_colour;
   handover.features = TerminalFeatures{.background_colour_erase = true, .repeat = Repeats::ascii,
-                                       .scroll_up_down = true, .bright = BrightColours::bold};
+                                       .scroll_up_down = true, .bright = BrightColours::bold,
+                                       .shift_cells = true};
   return handover;
 }
 

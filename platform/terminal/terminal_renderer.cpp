@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -696,6 +697,16 @@ int utf8_length(char32_t ch) { return ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10
 
 }  // namespace
 
+// A row as the terminal shows it, with the terminal's cursor and colours:
+// what drawing the row starts from.
+struct TerminalRenderer::RowState {
+  int row = 0;
+  std::array<Glyph, kColumns> cells{};
+  int cursor_row = 0, cursor_column = 0;
+  Pen pen;
+  bool bg_default = false;
+};
+
 // One step of drawing a row.
 struct TerminalRenderer::RowStep {
   enum class Kind : std::uint8_t { enter, write, move, erase, erase_to_end, repeat };
@@ -711,21 +722,28 @@ struct TerminalRenderer::RowStep {
 // column by column, and the cheapest way to the row's end is followed back.
 class TerminalRenderer::RowSearch {
  public:
-  RowSearch(const TerminalRenderer& renderer, const GlyphBuffer& next, int row)
-      : renderer_(renderer), next_(next), row_(row) {
+  RowSearch(const TerminalRenderer& renderer, const GlyphBuffer& next, const RowState& state)
+      : renderer_(renderer), next_(next), state_(state), row_(state.row) {
     for (int column = kColumns; column >= 1; --column) {
-      const bool changed = !looks_same(glyph(column), renderer.front_[cell_index(row, column)]);
+      const bool changed =
+          !looks_same(glyph(column), state.cells[static_cast<std::size_t>(column - 1)]);
       next_change_[static_cast<std::size_t>(column)] = changed ? column : change_from(column + 1);
     }
   }
 
   std::vector<RowStep> cheapest() {
+    if (change_from(1) == 0) {  // nothing to draw
+      done_.cost = 0;
+      return {};
+    }
     enter();
     for (int p = 1; p <= kColumns; ++p) {
       for (std::size_t i = 0; i < at_[static_cast<std::size_t>(p)].size(); ++i) expand(p, i);
     }
     return steps();
   }
+  // The bytes of the cheapest way (after cheapest()).
+  int cost() const { return done_.cost; }
 
  private:
   struct State {
@@ -752,12 +770,11 @@ class TerminalRenderer::RowSearch {
   // it, at its start, or where the cursor stands.
   void enter() {
     const int first = change_from(1);
-    const int here = renderer_.cursor_row_ == row_ ? renderer_.cursor_column_ : 0;
+    const int here = state_.cursor_row == row_ ? state_.cursor_column : 0;
     for (int column : {first, first - 1, first - 2, first - 3, 1, here}) {
       if (column < 1 || column > first) continue;
-      const int cost =
-          plan_move(renderer_.cursor_row_, renderer_.cursor_column_, row_, column).length;
-      reach(column, renderer_.pen_, cost, 0, 0, RowStep{RowStep::Kind::enter, column, 0, column});
+      const int cost = plan_move(state_.cursor_row, state_.cursor_column, row_, column).length;
+      reach(column, state_.pen, cost, 0, 0, RowStep{RowStep::Kind::enter, column, 0, column});
     }
   }
 
@@ -859,19 +876,317 @@ class TerminalRenderer::RowSearch {
 
   const TerminalRenderer& renderer_;
   const GlyphBuffer& next_;
+  const RowState& state_;
   const int row_;
   std::array<int, kColumns + 2> next_change_{};
   std::array<std::vector<State>, kColumns + 1> at_;
   Done done_;
 };
 
+namespace {
+
+// Cells deleted at `column` (count > 0: the rest of the row moves left and
+// blanks come in at its end) or inserted there (count < 0: the rest moves
+// right and off the end).
+struct Shift {
+  int column = 0;
+  int count = 0;
+};
+
+// Shifts one row of cells (column 1 first) as the terminal does; `fill` is
+// how the freed cells look.
+void shift_cells(Glyph* cells, const Shift& shift, const Glyph& fill) {
+  const int first = shift.column - 1;
+  const int count = std::min(std::abs(shift.count), kColumns - first);
+  if (shift.count > 0) {
+    std::copy(cells + first + count, cells + kColumns, cells + first);
+    std::fill(cells + kColumns - count, cells + kColumns, fill);
+  } else {
+    std::copy_backward(cells + first, cells + kColumns - count, cells + kColumns);
+    std::fill(cells + first, cells + first + count, fill);
+  }
+}
+
+// The farthest shift looked for, in cells.
+constexpr int kMostShift = 16;
+// The most shifts of a row tried together.
+constexpr std::size_t kMostOffsets = 6;
+
+// The shifts that bring `front` (a row as the terminal shows it, column 1
+// first) closest to `next`, by an estimate of the bytes: a changed cell
+// costs its glyph, a run of them a move, a change of colour its colour, a
+// shift its move and its sequence. Any way between the offsets is tried,
+// left to right. `fill` is how the freed cells look, `pen_bg` the
+// background before the row (the fill's where that is set first).
+struct RowShifts {
+  std::vector<Shift> shifts;
+  int estimate = 0, unshifted_estimate = 0;  // bytes, with the shifts and without any
+};
+
+// The shifts (a few) that would put the most changed glyphs of `front`
+// right, each at least two (blanks would match almost anywhere).
+std::vector<int> likely_shifts(const Glyph* next, const Glyph* front) {
+  std::array<int, 2 * kMostShift + 1> gain{};
+  for (int x = 0; x < kColumns; ++x) {
+    if (is_blank(next[x]) || looks_same(next[x], front[x])) continue;
+    for (int d = std::max(-kMostShift, -x); d <= std::min(kMostShift, kColumns - 1 - x); ++d) {
+      if (d != 0 && looks_same(next[x], front[x + d])) ++gain[static_cast<std::size_t>(d + kMostShift)];
+    }
+  }
+  std::vector<int> offsets;
+  for (std::size_t pick = 0; pick < kMostOffsets; ++pick) {
+    int best = 0, best_gain = 1;
+    for (int d = -kMostShift; d <= kMostShift; ++d) {
+      const int g = gain[static_cast<std::size_t>(d + kMostShift)];
+      if (g > best_gain && std::find(offsets.begin(), offsets.end(), d) == offsets.end()) {
+        best = d;
+        best_gain = g;
+      }
+    }
+    if (best != 0) offsets.push_back(best);
+  }
+  return offsets;
+}
+
+// `offsets`: 0 and up to three shifts.
+RowShifts plan_row_shifts(const Glyph* next, const Glyph* front, const Glyph& fill,
+                          std::uint32_t pen_bg, ColourMode mode, BrightColours bright,
+                          const std::vector<int>& offsets) {
+  RowShifts plan;
+
+  // The backgrounds of the row (a few; the rest counted as one that always
+  // costs its colour).
+  constexpr std::size_t kMostBackgrounds = 4;
+  std::array<std::uint32_t, kMostBackgrounds> backgrounds{pen_bg};
+  std::size_t bgs = 1;
+  std::array<std::uint8_t, kColumns> bg_of{};
+  for (int x = 0; x < kColumns; ++x) {
+    std::size_t i = 0;
+    while (i < bgs && backgrounds[i] != next[x].bg) ++i;
+    if (i == bgs && bgs < kMostBackgrounds) backgrounds[bgs++] = next[x].bg;
+    bg_of[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(i);
+  }
+
+  // way(x, k, m, b): cells before x decided, the rest shown shifted by
+  // offsets[k]; m: whether cell x - 1 is changed; b: the background last
+  // written.
+  constexpr int kNone = std::numeric_limits<int>::max();
+  struct Way {
+    int cost = kNone;
+    int from = -1;  // the state it came from
+    int shift = 0;  // the shift made on the way (0: none)
+  };
+  const std::size_t ks = offsets.size(), nb = bgs + 1, states = ks * 2 * nb;
+  std::array<Way, (kColumns + 1) * (kMostOffsets + 1) * 2 * (kMostBackgrounds + 1)> ways;
+  std::fill_n(ways.begin(), (kColumns + 1) * states, Way{});
+  const auto index = [&](int x, std::size_t k, int m, std::size_t b) {
+    return static_cast<std::size_t>(x) * states + (k * 2 + static_cast<std::size_t>(m)) * nb + b;
+  };
+  const auto shown = [&](int x, int offset) -> const Glyph& {
+    const int from = x + offset;
+    return from >= 0 && from < kColumns ? front[from] : fill;
+  };
+  const auto relax = [&](std::size_t to, int cost, std::size_t from, int shift) {
+    if (cost < ways[to].cost) ways[to] = Way{cost, static_cast<int>(from), shift};
+  };
+  // Whether cell x looks wrong shown shifted by offsets[k], or freed.
+  std::array<std::array<bool, kColumns>, kMostOffsets + 1> wrong{};
+  std::array<bool, kColumns> fill_wrong{};
+  for (int x = 0; x < kColumns; ++x) {
+    const auto ux = static_cast<std::size_t>(x);
+    for (std::size_t k = 0; k < ks; ++k) wrong[k][ux] = !looks_same(next[x], shown(x, offsets[k]));
+    fill_wrong[ux] = !looks_same(next[x], fill);
+  }
+  // Cell x: free when it already looks right; else its glyph, a move where
+  // the cell before it was right, and its background where another was last
+  // written. Returns the cost; `m` and `b` become the state after it.
+  const auto cell = [&](int x, bool changed, int& m, std::size_t& b) {
+    if (!changed) {
+      m = 0;
+      return 0;
+    }
+    int cost = utf8_length(next[x].ch) + (m ? 0 : 4);
+    const std::size_t bg = bg_of[static_cast<std::size_t>(x)];
+    if (bg != b || bg == bgs) cost += 3 + colour_length(mode, bright, next[x].bg, false);
+    // A glyph's own colour, unless the glyph before it had it.
+    if (!is_blank(next[x]) && !(m && x > 0 && !is_blank(next[x - 1]) && next[x - 1].fg == next[x].fg))
+      cost += 1 + colour_length(mode, bright, next[x].fg, true);
+    m = 1;
+    b = bg;
+    return cost;
+  };
+  {
+    int m = 0;
+    std::size_t b = 0;
+    for (int x = 0; x < kColumns; ++x)
+      plan.unshifted_estimate += cell(x, wrong[0][static_cast<std::size_t>(x)], m, b);
+  }
+  ways[index(0, 0, 0, 0)].cost = 0;
+  for (int x = 0; x < kColumns; ++x) {
+    const auto ux = static_cast<std::size_t>(x);
+    for (std::size_t k = 0; k < ks; ++k) {
+      for (int m = 0; m < 2; ++m) {
+        for (std::size_t b = 0; b < nb; ++b) {
+          const std::size_t here = index(x, k, m, b);
+          const int cost = ways[here].cost;
+          if (cost == kNone) continue;
+          int m2 = m;
+          std::size_t b2 = b;
+          const int c = cell(x, wrong[k][ux], m2, b2);
+          relax(index(x + 1, k, m2, b2), cost + c, here, 0);
+          // A shift is made only where it puts the cell under the cursor
+          // right: made earlier, it would cost as much.
+          if (!wrong[k][ux]) continue;
+          for (std::size_t k2 = 0; k2 < ks; ++k2) {
+            const int d = offsets[k2] - offsets[k];
+            if (d == 0 || (d < 0 && x - d > kColumns)) continue;
+            if ((d > 0 && wrong[k2][ux]) || (d < 0 && fill_wrong[ux])) continue;
+            int with_shift = cost + 4 + counted_length(std::abs(d));
+            m2 = m;
+            b2 = b;
+            if (d > 0) {
+              with_shift += cell(x, wrong[k2][ux], m2, b2);
+              relax(index(x + 1, k2, m2, b2), with_shift, here, d);
+            } else {
+              for (int i = x; i < x - d; ++i)
+                with_shift += cell(i, fill_wrong[static_cast<std::size_t>(i)], m2, b2);
+              relax(index(x - d, k2, m2, b2), with_shift, here, d);
+            }
+          }
+        }
+      }
+    }
+  }
+  std::size_t end = index(kColumns, 0, 0, 0);
+  for (std::size_t i = end; i < index(kColumns + 1, 0, 0, 0); ++i)
+    if (ways[i].cost < ways[end].cost) end = i;
+  plan.estimate = ways[end].cost;
+  for (std::size_t at = end; ways[at].from >= 0; at = static_cast<std::size_t>(ways[at].from)) {
+    if (ways[at].shift != 0) {
+      plan.shifts.push_back(
+          Shift{static_cast<int>(static_cast<std::size_t>(ways[at].from) / states) + 1, ways[at].shift});
+    }
+  }
+  std::reverse(plan.shifts.begin(), plan.shifts.end());
+  return plan;
+}
+
+}  // namespace
+
+// The shifts planned for a row, and the background set before them.
+struct TerminalRenderer::ShiftPlan {
+  std::optional<std::uint32_t> background;
+  std::vector<Shift> shifts;
+  int estimate = 0, unshifted_estimate = 0;  // the row's bytes, with them and without
+};
+
+// The shifts that would make a row cheaper. The cells they free are blank in
+// the current background where the terminal erases in it (in the row end's
+// background, set first where it is not the current one), else in its
+// default background.
+std::optional<TerminalRenderer::ShiftPlan> TerminalRenderer::plan_shifts(
+    const GlyphBuffer& next, int row, const RowState& state) const {
+  const Glyph* wanted = &next[cell_index(row, 1)];
+  const std::vector<int> likely = likely_shifts(wanted, state.cells.data());
+  if (likely.empty()) return std::nullopt;
+  ShiftPlan plan;
+  Glyph fill = kDefaultBlank;
+  if (erases_cells()) {
+    // The cells a delete frees are at the row's end: in its background.
+    const std::uint32_t end_bg = wanted[kColumns - 1].bg;
+    if (!state.bg_default && state.pen.bg_known && state.pen.bg == end_bg) {
+      fill = Glyph{U' ', state.pen.fg, state.pen.bg};
+    } else {
+      plan.background = end_bg;
+      fill = Glyph{U' ', state.pen.fg, end_bg};
+    }
+  }
+  std::vector<int> offsets{0};
+  offsets.insert(offsets.end(), likely.begin(), likely.end());
+  RowShifts found = plan_row_shifts(wanted, state.cells.data(), fill,
+                                    plan.background.value_or(state.pen.bg), mode_, features_.bright,
+                                    offsets);
+  if (found.shifts.empty()) return std::nullopt;
+  plan.shifts = std::move(found.shifts);
+  plan.estimate = found.estimate;
+  plan.unshifted_estimate = found.unshifted_estimate;
+  return plan;
+}
+
+namespace {
+
+// How the cells a shift frees look.
+template <class PenT>
+Glyph freed_cell(bool erases_in_colour, const PenT& pen, bool bg_default) {
+  if (!erases_in_colour || bg_default) return kDefaultBlank;
+  if (!pen.bg_known) return kUnknownGlyph;
+  return Glyph{U' ', pen.fg, pen.bg};
+}
+
+}  // namespace
+
+// Makes the shifts of `plan` on `state`; returns their bytes.
+int TerminalRenderer::shifted(RowState& state, const ShiftPlan& plan) const {
+  int cost = 0;
+  if (plan.background) {
+    const int length = colours_length(state.pen, Glyph{U' ', state.pen.fg, *plan.background});
+    if (length > 0) state.bg_default = false;
+    cost += length;
+  }
+  for (const Shift& shift : plan.shifts) {
+    cost += plan_move(state.cursor_row, state.cursor_column, state.row, shift.column).length;
+    state.cursor_row = state.row;
+    state.cursor_column = shift.column;
+    cost += counted_length(std::abs(shift.count));
+    shift_cells(state.cells.data(), shift,
+                freed_cell(erases_cells(), state.pen, state.bg_default));
+  }
+  return cost;
+}
+
+void TerminalRenderer::send_shifts(std::string& out, int row, const ShiftPlan& plan) {
+  if (plan.background) set_background(out, *plan.background);
+  for (const Shift& shift : plan.shifts) {
+    move_to(out, row, shift.column);
+    append_counted(out, std::abs(shift.count), shift.count > 0 ? 'P' : '@');
+    shift_cells(&front_[cell_index(row, 1)], shift, freed_cell(erases_cells(), pen_, bg_default_));
+  }
+}
+
 // Draws the changed cells of a row in the fewest bytes: each cell is written,
 // or a run of one glyph repeated (where the terminal repeats), or a run of
 // blanks erased; between changes the cursor moves the cheapest way, or the
-// unchanged cells are written again where that is shorter.
+// unchanged cells are written again where that is shorter. Where the row's
+// content moved sideways, it is shifted first (where the terminal shifts).
 void TerminalRenderer::draw_row(std::string& out, const GlyphBuffer& next, int row) {
   if (rows_look_same(next, row, front_, row)) return;
-  for (const RowStep& step : RowSearch(*this, next, row).cheapest()) take_step(out, next, row, step);
+  RowState here{row, {}, cursor_row_, cursor_column_, pen_, bg_default_};
+  std::copy_n(front_.begin() + static_cast<std::ptrdiff_t>(cell_index(row, 1)), kColumns,
+              here.cells.begin());
+  const std::optional<ShiftPlan> plan =
+      shifts_rows() ? plan_shifts(next, row, here) : std::nullopt;
+  if (!plan) {
+    for (const RowStep& step : RowSearch(*this, next, here).cheapest())
+      take_step(out, next, row, step);
+    return;
+  }
+  // The row shifted first, where that makes the whole row cheaper; where
+  // the estimate leaves no doubt, the row is not searched unshifted too.
+  RowState state = here;
+  const int shifts_cost = shifted(state, *plan);
+  RowSearch after_shifts(*this, next, state);
+  std::vector<RowStep> steps = after_shifts.cheapest();
+  bool shift = true;
+  if (2 * plan->estimate >= plan->unshifted_estimate) {
+    RowSearch plain(*this, next, here);
+    std::vector<RowStep> unshifted = plain.cheapest();
+    if (plain.cost() <= shifts_cost + after_shifts.cost()) {
+      shift = false;
+      steps = std::move(unshifted);
+    }
+  }
+  if (shift) send_shifts(out, row, *plan);
+  for (const RowStep& step : steps) take_step(out, next, row, step);
 }
 
 void TerminalRenderer::take_step(std::string& out, const GlyphBuffer& next, int row,
@@ -908,16 +1223,56 @@ void TerminalRenderer::take_step(std::string& out, const GlyphBuffer& next, int 
   }
 }
 
+// What the renderer knows of the terminal.
+struct TerminalRenderer::Known {
+  GlyphBuffer front;
+  int cursor_row, cursor_column;
+  Pen pen;
+  bool bg_default;
+};
+
+TerminalRenderer::Known TerminalRenderer::known() const {
+  return Known{front_, cursor_row_, cursor_column_, pen_, bg_default_};
+}
+
+void TerminalRenderer::restore(const Known& known) {
+  front_ = known.front;
+  cursor_row_ = known.cursor_row;
+  cursor_column_ = known.cursor_column;
+  pen_ = known.pen;
+  bg_default_ = known.bg_default;
+}
+
+void TerminalRenderer::draw_rows(std::string& out, const GlyphBuffer& next) {
+  erase_blank_bottom(out, next);
+  for (int row = 1; row <= kRows; ++row) draw_row(out, next, row);
+}
+
 std::string TerminalRenderer::frame(const Screen& screen, bool blink_shown) {
   const GlyphBuffer next = glyphs_of(screen, blink_shown);
   std::string out;
   if (!front_valid_) {
     clear_terminal(out, next);
+    draw_rows(out, next);
   } else {
+    const Known before = known();
     scroll_moved_rows(out, next);
+    const bool scrolled = !out.empty();
+    draw_rows(out, next);
+    // Rows that moved up or down may also be cheaper shifted sideways where
+    // they stand (a title whose letters scroll and slide): the shorter way.
+    if (scrolled && shifts_rows()) {
+      const Known with_scroll = known();
+      restore(before);
+      std::string in_place;
+      draw_rows(in_place, next);
+      if (in_place.size() < out.size()) {
+        out = std::move(in_place);
+      } else {
+        restore(with_scroll);
+      }
+    }
   }
-  erase_blank_bottom(out, next);
-  for (int row = 1; row <= kRows; ++row) draw_row(out, next, row);
   if (out.empty()) return out;
   std::string framed;
   framed.reserve(out.size() + term_seq::kBeginUpdate.size() + term_seq::kEndUpdate.size());

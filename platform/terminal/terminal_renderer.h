@@ -7,14 +7,16 @@
 // that look different, as one string wrapped in a synchronized update. Rows
 // that moved as a block are scrolled; each changed row is drawn in the fewest
 // bytes (the cheapest cursor moves, unchanged cells written again where that
-// is shorter, blank runs erased, runs of one glyph repeated); a blank's
-// invisible foreground costs nothing. Erases and repeats are used only where
-// the terminal is known to do them right (TerminalFeatures), and no erase
-// colours a cell outside the picture on a larger terminal.
+// is shorter, blank runs erased, runs of one glyph repeated, content that
+// moved sideways shifted); a blank's invisible foreground costs nothing.
+// Erases, repeats and shifts are used only where the terminal is known to do
+// them right (TerminalFeatures), and no erase colours a cell outside the
+// picture on a larger terminal.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,6 +64,10 @@ struct TerminalFeatures {
   // line feeds at its bottom and reverse indexes at its top.
   bool scroll_up_down = false;
   BrightColours bright = BrightColours::aixterm;
+  // CSI n P and CSI n @ delete and insert n cells at the cursor, moving the
+  // rest of the row sideways; the cells freed are blank, in the current
+  // background where the terminal erases in it.
+  bool shift_cells = false;
   friend bool operator==(const TerminalFeatures&, const TerminalFeatures&) = default;
 };
 
@@ -116,6 +122,9 @@ class TerminalRenderer {
   bool repeats(char32_t ch) const {
     return features_.repeat == Repeats::any || (features_.repeat == Repeats::ascii && ch < 0x80);
   }
+  // Shifts move cells past the terminal's right edge and in from it: only
+  // where that edge is the picture's.
+  bool shifts_rows() const { return features_.shift_cells && terminal_columns_ == kColumns; }
 
   // The terminal's colours (known or not).
   struct Pen {
@@ -148,10 +157,20 @@ class TerminalRenderer {
   void scroll_moved_rows(std::string& out, const GlyphBuffer& next);
   void shift_front_rows(int top, int bottom, int shift);
   void erase_blank_bottom(std::string& out, const GlyphBuffer& next);
+  void draw_rows(std::string& out, const GlyphBuffer& next);
   void draw_row(std::string& out, const GlyphBuffer& next, int row);
+  struct Known;
+  Known known() const;
+  void restore(const Known& known);
   struct RowStep;
+  struct RowState;
   class RowSearch;
   void take_step(std::string& out, const GlyphBuffer& next, int row, const RowStep& step);
+  struct ShiftPlan;
+  std::optional<ShiftPlan> plan_shifts(const GlyphBuffer& next, int row,
+                                       const RowState& state) const;
+  int shifted(RowState& state, const ShiftPlan& plan) const;
+  void send_shifts(std::string& out, int row, const ShiftPlan& plan);
 
 
   ColourMode mode_;

@@ -481,5 +481,107 @@ TEST(TerminalRenderer, InvalidateRepaintsWholeAndHandedOverFrontSendsNothing) {
   EXPECT_TRUE(out.find("Q") != std::string::npos);
 }
 
+
+// Rows whose content moved sideways, as a drifting star field's do, are
+// shifted with deletes and inserts of cells (where the terminal does them
+// and its right edge is the picture's) instead of drawn again star by star.
+// A blue sky with white stars in row 5 and a grey box in columns 30-50 of
+// rows 4-6; only row 5 changes.
+Screen sky_with_stars(const std::vector<int>& columns, bool box = false) {
+  Screen screen;
+  for (Cell& cell : screen.cells) cell = {' ', 0x10};
+  if (box) {
+    for (int row = 4; row <= 6; ++row)
+      for (int column = 30; column <= 50; ++column) screen.at(row, column) = {' ', 0x70};
+  }
+  for (int column : columns) screen.at(5, column) = {'*', 0x1F};
+  return screen;
+}
+
+struct ShiftCase {
+  const char* name;
+  Screen before, after;
+  std::string bytes;  // the second frame's body where the terminal shifts
+};
+
+std::vector<ShiftCase> shift_cases() {
+  return {
+      {"Left", sky_with_stars({3, 10, 30, 50, 70}), sky_with_stars({2, 9, 29, 49, 69}),
+       "\x1b[2G\x1b[P"},
+      {"LeftWithAStarComingInAtTheEnd", sky_with_stars({1, 10, 30, 50, 70}),
+       sky_with_stars({9, 29, 49, 69, 80}), "\r\x1b[P\x1b[80G*"},
+      {"RightByTwo", sky_with_stars({10, 30, 50, 70}), sky_with_stars({12, 32, 52, 72}),
+       "\x1b[10G\x1b[2@"},
+      {"OnlyTheRightHalf", sky_with_stars({10, 20, 45, 55, 65, 75}),
+       sky_with_stars({10, 20, 44, 54, 64, 74}), "\x1b[44G\x1b[P"},
+      {"AroundABox", sky_with_stars({5, 10, 20, 55, 60, 70}, true),
+       sky_with_stars({4, 9, 19, 54, 59, 69}, true),
+       // The pen is the box's grey: the sky's background first, for the
+       // cells the shifts free; back in place just before the box.
+       "\x1b[48;2;0;0;170m\x1b[5;4H\x1b[P\x1b[29G\x1b[@\x1b[54G\x1b[P"},
+  };
+}
+
+TEST(TerminalRenderer, RowsThatMovedSidewaysAreShifted) {
+  constexpr TerminalFeatures kShifts{.background_colour_erase = true, .shift_cells = true};
+  for (const ShiftCase& c : shift_cases()) {
+    TerminalRenderer renderer = drawn(c.before, ColourMode::true_colour, kShifts);
+    EXPECT_EQ(renderer.frame(c.after, true), framed(c.bytes)) << c.name;
+    EXPECT_EQ(renderer.frame(c.after, true), "") << c.name;
+  }
+}
+
+// No shift where the terminal is not known to shift, nor on a wider
+// terminal (cells would move in from outside the picture and out to it).
+// Where the terminal fills freed cells in its default background, they are
+// drawn again.
+TEST(TerminalRenderer, NoShiftsWhereTheTerminalCannotShiftWithinThePicture) {
+  const Screen before = sky_with_stars({3, 10, 30, 50, 70});
+  const Screen after = sky_with_stars({2, 9, 29, 49, 69});
+  const std::string drawn_again = " * \x1b[9G* \x1b[29G* \x1b[49G* \x1b[69G* ";
+  struct Case {
+    const char* name;
+    TerminalFeatures features;
+    int columns;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"DoesNotShift", kErasesInColour, kColumns, "\r" + drawn_again},
+      {"Wider", {.background_colour_erase = true, .shift_cells = true}, 100,
+       "\x1b[5H" + drawn_again},
+      {"FreesInTheDefaultBackground", {.shift_cells = true}, kColumns,
+       "\x1b[5;2H\x1b[P\x1b[80G "},
+  };
+  for (const Case& c : cases) {
+    TerminalRenderer renderer = drawn(before, ColourMode::true_colour, c.features, kRows, c.columns);
+    EXPECT_EQ(renderer.frame(after, true), framed(c.bytes)) << c.name;
+  }
+}
+
+
+// Rows whose content moved down a row and a cell to the right, as a title's
+// letters do: scrolled where the terminal cannot shift, shifted in place
+// where that is shorter than scrolling and drawing the row scrolled in.
+TEST(TerminalRenderer, RowsThatMovedDownAndSidewaysAreShiftedWhereThatIsShorter) {
+  const std::string text = "Mister Quobble fragt: Wie geht es dir heute?";
+  const auto rows_at = [&](int first_column) {
+    Screen screen;
+    for (int row = 5; row <= 8; ++row)
+      for (std::size_t i = 0; i < text.size(); ++i)
+        screen.at(row, first_column - (row - 5) + static_cast<int>(i)) = {
+            static_cast<std::uint8_t>(text[i]), 0x1E};
+    return screen;
+  };
+  const Screen before = rows_at(14), after = rows_at(15);
+  constexpr TerminalFeatures kShifts{.background_colour_erase = true, .shift_cells = true};
+  TerminalRenderer shifting = drawn(before, ColourMode::true_colour, kShifts);
+  EXPECT_EQ(shifting.frame(after, true),
+            framed("\x1b[48;2;0;0;0m\x1b[5;14H\x1b[@\n\b\x1b[@\n\b\x1b[@\n\b\x1b[@"));
+  TerminalRenderer scrolling = drawn(before);
+  EXPECT_EQ(scrolling.frame(after, true),
+            framed("\x1b[5;8r\x1b[T\x1b[r\x1b[5H\x1b[48;2;0;0;0m\x1b[14X\x1b[15G\x1b[48;2;0;0;170m" +
+                   text + "\x1b[48;2;0;0;0m\x1b[K"));
+}
+
 }  // namespace
 }  // namespace platform
