@@ -23,6 +23,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -73,6 +74,13 @@ std::string write_file(const char* path, const std::string& text) {
   return ok ? std::string() : std::string(path) + ": " + std::strerror(error);
 }
 
+// Folders of the machine bound into the private /tmp or /dev/shm (the
+// programs' own): no file a road wrote.
+std::set<std::string>& kept_in_temp() {
+  static std::set<std::string> kept;
+  return kept;
+}
+
 // Must run before any thread starts. Returns why not, or empty.
 std::string make_private_temp_folders() {
   const uid_t uid = ::getuid();
@@ -93,9 +101,32 @@ std::string make_private_temp_folders() {
   if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
     return std::string("mount --make-rprivate /: ") + std::strerror(errno);
   }
+  const std::string programs = fs::path(tests::program_path("quobble")).parent_path().string();
   for (const char* folder : {"/tmp", "/dev/shm"}) {
+    // Programs built below this folder (a checkout in /tmp) stay where they
+    // are: the folder of its own gets theirs bound in at the same place.
+    const std::string prefix = std::string(folder) + "/";
+    std::string kept;
+    int kept_fd = -1;
+    if (programs.starts_with(prefix)) {
+      kept = programs.substr(prefix.size(), programs.find('/', prefix.size()) - prefix.size());
+      kept_fd = ::open((prefix + kept).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      if (kept_fd < 0) return prefix + kept + ": " + std::strerror(errno);
+    }
     if (::mount("soak", folder, "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0) {
-      return std::string("mount tmpfs on ") + folder + ": " + std::strerror(errno);
+      const int error = errno;
+      if (kept_fd >= 0) ::close(kept_fd);
+      return std::string("mount tmpfs on ") + folder + ": " + std::strerror(error);
+    }
+    if (kept_fd >= 0) {
+      const std::string target = prefix + kept;
+      const std::string source = "/proc/self/fd/" + std::to_string(kept_fd);
+      const bool bound = ::mkdir(target.c_str(), 0755) == 0 &&
+                         ::mount(source.c_str(), target.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0;
+      const int error = errno;
+      ::close(kept_fd);
+      if (!bound) return "bind " + target + ": " + std::strerror(error);
+      kept_in_temp().insert(target);
     }
   }
   return {};
@@ -287,7 +318,8 @@ std::vector<std::string> stray_shared_files() {
     for (const auto& entry : fs::directory_iterator(folder, error)) {
       const std::string name = entry.path().filename().string();
       if (name.starts_with("pty_terminal_") || name.starts_with("road_soak_") ||
-          name.starts_with("faketime_shm_") || name.starts_with("sem.faketime_sem_")) {
+          name.starts_with("faketime_shm_") || name.starts_with("sem.faketime_sem_") ||
+          kept_in_temp().contains(entry.path().string())) {
         continue;
       }
       if (told.insert(entry.path().string()).second) stray.push_back(entry.path().string());
