@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "terminal_bytes.h"
+#include "terminal_sequences.h"
 
 namespace platform {
 

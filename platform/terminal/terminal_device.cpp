@@ -777,9 +777,6 @@ void TerminalDevice::place_message(const Screen& screen, std::string_view messag
   for (char c : message) length += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
   const int free_rows = std::max(terminal_rows_, kRows) - last_drawn;
   const int message_rows = std::max(1, (length + kColumns - 1) / kColumns);
-  auto move_to = [](int row, int column) {
-    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-  };
   placed_message_.clear();
   message_ = message;
   prompt_row_ = 0;
@@ -826,7 +823,7 @@ void TerminalDevice::place_message(const Screen& screen, std::string_view messag
           // Cut into pieces of `width` characters, each at the same column.
           std::size_t at = 0;
           for (int piece = 0; piece < rows_needed; ++piece) {
-            if (piece > 0) placed_message_ += move_to(row + piece, column);
+            if (piece > 0) placed_message_ += cursor_to(row + piece, column);
             for (int taken = 0; taken < width && at < message.size(); ++taken) {
               do {
                 placed_message_ += message[at++];
@@ -834,7 +831,7 @@ void TerminalDevice::place_message(const Screen& screen, std::string_view messag
                        (static_cast<unsigned char>(message[at]) & 0xC0) == 0x80);
             }
           }
-          placed_message_ += move_to(prompt_row, 1);
+          placed_message_ += cursor_to(prompt_row, 1);
           prompt_row_ = prompt_row;
           return;
         }
@@ -862,7 +859,7 @@ bool TerminalDevice::show_placed_message() const {
     // The message goes elsewhere: the cursor where the shell's prompt would
     // have come after it.
     if (prompt_row_ > 0) {
-      std::printf("\x1b[%d;1H", prompt_row_);
+      std::fputs(cursor_to(prompt_row_, 1).c_str(), stdout);
       std::fflush(stdout);
     }
     std::fprintf(stderr, "%s\n", message_.c_str());

@@ -5,7 +5,7 @@
 
 #include "console.h"
 #include "pc_keys.h"
-#include "terminal_bytes.h"
+#include "terminal_sequences.h"
 #include "text.h"
 
 namespace platform {

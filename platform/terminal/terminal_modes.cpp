@@ -1,6 +1,6 @@
 #include "terminal_modes.h"
 
-#include "terminal_bytes.h"
+#include "terminal_sequences.h"
 
 namespace platform {
 
@@ -76,7 +76,7 @@ termios raw_settings(const termios& original) {
 }
 
 std::string cursor_to(int row, int column) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  return std::string(term_seq::kCsi) + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
 std::size_t leave_bytes(char* out, std::string_view cut_rest, int row, int column) {

@@ -19,15 +19,6 @@
 
 namespace platform {
 
-namespace term_seq {
-inline constexpr std::string_view kAskCursorPosition = "\x1b[6n";
-inline constexpr std::string_view kEraseToLineEnd = "\x1b[K";
-inline constexpr std::string_view kResetScrollRegion = "\x1b[r";
-// Asks the terminal to make its window 25 rows by 80 columns (ignored where
-// not allowed).
-inline constexpr std::string_view kResizeTo80x25 = "\x1b[8;25;80t";
-}  // namespace term_seq
-
 // The line settings raw mode changes: input translations and flow control,
 // line input, echo and the extended keys; output processing; eight-bit
 // characters without parity; reads that return at once. Ctrl-C and Ctrl-Z

@@ -87,7 +87,7 @@ int colour_length(ColourMode mode, BrightColours bright, std::uint32_t rgb, bool
 int counted_length(int count) { return count == 1 ? 3 : 3 + digit_count(count); }
 
 void append_counted(std::string& out, int count, char final) {
-  out += "\x1b[";
+  out += term_seq::kCsi;
   if (count != 1) append_number(out, static_cast<unsigned>(count));
   out += final;
 }
@@ -322,7 +322,7 @@ void append_move(std::string& out, const CursorMove& move, int from_row, int fro
   using V = CursorMove::Vertical;
   using H = CursorMove::Horizontal;
   if (move.absolute) {
-    out += "\x1b[";
+    out += term_seq::kCsi;
     if (row != 1 || column != 1) append_number(out, static_cast<unsigned>(row));
     if (column != 1) {
       out += ';';
@@ -336,11 +336,11 @@ void append_move(std::string& out, const CursorMove& move, int from_row, int fro
     case V::line_feeds: out.append(static_cast<std::size_t>(row - from_row), '\n'); break;
     case V::down: append_counted(out, row - from_row, 'B'); break;
     case V::reverse_indexes:
-      for (int i = row; i < from_row; ++i) out += "\x1bM";
+      for (int i = row; i < from_row; ++i) out += term_seq::kReverseIndex;
       break;
     case V::up: append_counted(out, from_row - row, 'A'); break;
     case V::to_row:
-      out += "\x1b[";
+      out += term_seq::kCsi;
       append_number(out, static_cast<unsigned>(row));
       out += 'd';
       break;
@@ -356,7 +356,7 @@ void append_move(std::string& out, const CursorMove& move, int from_row, int fro
     case H::back: append_counted(out, from_column - column, 'D'); break;
     case H::backspaces: out.append(static_cast<std::size_t>(from_column - column), '\b'); break;
     case H::to_column:
-      out += "\x1b[";
+      out += term_seq::kCsi;
       if (column != 1) append_number(out, static_cast<unsigned>(column));
       out += 'G';
       break;
@@ -412,7 +412,7 @@ void TerminalRenderer::apply(Pen& pen, const ColourChange& change, const Glyph& 
 void TerminalRenderer::set_colours(std::string& out, const Glyph& glyph) {
   const ColourChange change = colour_change(pen_, glyph);
   if (!change.any()) return;
-  out += "\x1b[";
+  out += term_seq::kCsi;
   if (change.blink) {
     out += glyph.blink ? "5" : "25";
     if (change.fg || change.bg) out += ';';
@@ -430,7 +430,7 @@ void TerminalRenderer::set_background(std::string& out, std::uint32_t bg) {
 }
 
 void TerminalRenderer::set_default_background(std::string& out) {
-  if (!bg_default_) out += "\x1b[49m";
+  if (!bg_default_) out += term_seq::kDefaultBackground;
   pen_.bg_known = false;
   bg_default_ = true;
 }
@@ -573,13 +573,13 @@ void TerminalRenderer::scroll_moved_rows(std::string& out, const GlyphBuffer& ne
   if (!scrolled_in_known) set_default_background(out);
   // The region is set even for all 25 rows: a taller terminal must not
   // scroll its rows below the picture into it. Setting it homes the cursor.
-  out += "\x1b[";
+  out += term_seq::kCsi;
   append_number(out, static_cast<unsigned>(scroll.top()));
   out += ';';
   append_number(out, static_cast<unsigned>(scroll.bottom()));
   out += 'r';
   if (features_.scroll_up_down) {
-    out += "\x1b[";
+    out += term_seq::kCsi;
     if (scroll.lines() != 1) append_number(out, static_cast<unsigned>(scroll.lines()));
     out += scroll.shift > 0 ? 'S' : 'T';
   } else {
@@ -590,11 +590,11 @@ void TerminalRenderer::scroll_moved_rows(std::string& out, const GlyphBuffer& ne
     if (scroll.shift > 0) {
       out.append(static_cast<std::size_t>(scroll.lines()), '\n');
     } else {
-      for (int i = 0; i < scroll.lines(); ++i) out += "\x1bM";
+      for (int i = 0; i < scroll.lines(); ++i) out += term_seq::kReverseIndex;
     }
   }
   // Resetting the scroll region homes the cursor.
-  out += "\x1b[r";
+  out += term_seq::kResetScrollRegion;
   cursor_row_ = cursor_column_ = 1;
   shift_front_rows(scroll.top(), scroll.bottom(), scroll.shift);
   // The rows scrolled in are blank in the current background (or unknown,
@@ -657,7 +657,8 @@ void TerminalRenderer::clear_terminal(std::string& out, const GlyphBuffer& next)
   if (in_colour) set_background(out, most_common_background(next));
   // Resetting the scroll region homes the cursor: a region left behind by
   // another program would make line feeds and reverse indexes scroll.
-  out += "\x1b[r\x1b[2J";
+  out += term_seq::kResetScrollRegion;
+  out += term_seq::kEraseScreen;
   cursor_row_ = cursor_column_ = 1;
   if (in_colour) {
     erased(0, front_.size() - 1);
@@ -687,7 +688,7 @@ void TerminalRenderer::erase_blank_bottom(std::string& out, const GlyphBuffer& n
   if (changed_rows < 2) return;
   move_to(out, blank_from, 1);
   set_background(out, blank_bg);
-  out += "\x1b[J";
+  out += term_seq::kEraseBelow;
   erased(cell_index(blank_from, 1), front_.size() - 1);
 }
 
@@ -1217,7 +1218,7 @@ void TerminalRenderer::take_step(std::string& out, const GlyphBuffer& next, int 
       return;
     case RowStep::Kind::erase_to_end:
       set_background(out, glyph.bg);
-      out += "\x1b[K";
+      out += term_seq::kEraseToLineEnd;
       erased(first, cell_index(row, kColumns));
       return;
   }

@@ -22,6 +22,7 @@
 
 #include "device.h"
 #include "display.h"
+#include "terminal_sequences.h"
 
 namespace platform {
 
@@ -185,17 +186,5 @@ class TerminalRenderer {
   bool bg_default_ = false;  // the terminal's own default background
   bool mark_blink_ = false;  // building the final frame
 };
-
-// Escape sequences around frames.
-namespace term_seq {
-inline constexpr std::string_view kBeginUpdate = "\x1b[?2026h";
-inline constexpr std::string_view kEndUpdate = "\x1b[?2026l";
-inline constexpr std::string_view kHideCursor = "\x1b[?25l";
-inline constexpr std::string_view kShowCursor = "\x1b[?25h";
-inline constexpr std::string_view kAutowrapOff = "\x1b[?7l";
-inline constexpr std::string_view kAutowrapOn = "\x1b[?7h";
-inline constexpr std::string_view kResetColours = "\x1b[0m";
-inline constexpr std::string_view kClear = "\x1b[0m\x1b[H\x1b[2J";
-}  // namespace term_seq
 
 }  // namespace platform
