@@ -6,6 +6,7 @@
 // reads bytes as the console does.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,12 +36,17 @@ using platform::Screen;
 // The first cell of `emulator` that differs from what `screen` should show,
 // as text.
 std::string first_difference(const Emulator& emulator, const Screen& screen, bool blink_shown) {
+  static const std::array<std::string, 256> kGlyphs = [] {
+    std::array<std::string, 256> glyphs;
+    for (std::size_t code = 0; code < glyphs.size(); ++code)
+      glyphs[code] = platform::cp437_to_utf8(static_cast<std::uint8_t>(code));
+    return glyphs;
+  }();
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = screen.at(row, column);
       const bool hidden = cell.ch == 0 || (cell.blinks() && !blink_shown);
-      std::string text;
-      platform::append_utf8(text, hidden ? U' ' : platform::cp437_to_unicode(cell.ch));
+      const std::string& text = kGlyphs[hidden ? std::size_t{' '} : std::size_t{cell.ch}];
       const std::uint32_t bg = platform::display_rgb(screen.palette[cell.background()]);
       const std::uint32_t fg = platform::display_rgb(screen.palette[cell.foreground()]);
       const PtyCell shown = emulator.cell(row, column);
