@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "terminal_row_shift.h"
 #include "text.h"
 
 namespace bench {
@@ -17,6 +18,7 @@ using platform::Glyph;
 using platform::GlyphBuffer;
 using platform::kColumns;
 using platform::kRows;
+using platform::RowShift;
 using Pen = IdealEncoder::Pen;
 
 constexpr int kFrameBytes = 16;  // CSI ? 2026 h and l around each update
@@ -228,25 +230,6 @@ IdealEncoder::RowEnd IdealEncoder::encode_row(const GlyphBuffer& next, int row, 
 
 namespace {
 
-// Cells deleted at `column` (count > 0) or inserted there (count < 0).
-struct Shift {
-  int column = 0, count = 0;
-};
-
-// A row (column 1 first) as the terminal shows it after `shift`; `fill` is
-// how the freed cells look.
-void apply(Glyph* cells, const Shift& shift, const Glyph& fill) {
-  const int first = shift.column - 1;
-  const int count = std::min(std::abs(shift.count), kColumns - first);
-  if (shift.count > 0) {
-    std::copy(cells + first + count, cells + kColumns, cells + first);
-    std::fill(cells + kColumns - count, cells + kColumns, fill);
-  } else {
-    std::copy_backward(cells + first, cells + kColumns - count, cells + kColumns);
-    std::fill(cells + first, cells + first + count, fill);
-  }
-}
-
 constexpr int kMostShift = 24;
 constexpr std::size_t kMostOffsets = 6;
 
@@ -255,8 +238,8 @@ constexpr std::size_t kMostOffsets = 6;
 // where the cell before it was right, and its background's colour where
 // another background was last written; a shift costs a move and its
 // sequence.
-std::vector<Shift> plan(platform::ColourMode mode, const Glyph* next, const Glyph* front,
-                        const Glyph& fill, const std::vector<int>& offsets) {
+std::vector<RowShift> plan(platform::ColourMode mode, const Glyph* next, const Glyph* front,
+                           const Glyph& fill, const std::vector<int>& offsets) {
   // Backgrounds by index; the last slot for any other.
   std::vector<std::uint32_t> bgs;
   std::array<std::size_t, kColumns> bg_of{};
@@ -328,7 +311,7 @@ std::vector<Shift> plan(platform::ColourMode mode, const Glyph* next, const Glyp
   std::size_t end = index(kColumns, 0, 0, 0);
   for (std::size_t i = end; i < ways.size(); ++i)
     if (ways[i].cost < ways[end].cost) end = i;
-  std::vector<Shift> shifts;
+  std::vector<RowShift> shifts;
   for (std::size_t at = end; ways[at].from >= 0; at = static_cast<std::size_t>(ways[at].from)) {
     if (ways[at].shift != 0)
       shifts.push_back({static_cast<int>(static_cast<std::size_t>(ways[at].from) / per_x) + 1,
@@ -387,16 +370,16 @@ IdealEncoder::RowEnd IdealEncoder::encode_row_with_shifts(const GlyphBuffer& nex
     const Glyph fill = fill_bg < 0 ? Glyph{0xFFFFFFFF, 0, 0}
                                    : Glyph{U' ', 0, static_cast<std::uint32_t>(fill_bg)};
     for (const std::vector<int>& offsets : offset_sets) {
-      const std::vector<Shift> shifts = plan(mode_, wanted, front, fill, offsets);
+      const std::vector<RowShift> shifts = plan(mode_, wanted, front, fill, offsets);
       if (shifts.empty()) continue;
       std::array<Glyph, kColumns> shifted;
       std::copy_n(front, kColumns, shifted.begin());
       int total = cost, row_now = from_row, column_now = from_column;
-      for (const Shift& shift : shifts) {
+      for (const RowShift& shift : shifts) {
         total += move_cost(row_now, column_now, row, shift.column) + relative(std::abs(shift.count));
         row_now = row;
         column_now = shift.column;
-        apply(shifted.data(), shift, fill);
+        platform::shift_cells(shifted.data(), shift, fill);
       }
       if (total >= best.cost) continue;
       if (std::equal(shifted.begin(), shifted.end(), wanted, looks_same)) {

@@ -19,12 +19,6 @@ namespace {
 constexpr std::uint32_t kLightGrey = 0xAAAAAA, kDarkGrey = 0x555555, kWhite = 0xFFFFFF,
                         kLightBlue = 0x5555FF, kLightCyan = 0x55FFFF;
 
-std::string repeated(std::string_view glyph, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += glyph;
-  return text;
-}
-
 // The box's upper edge (row 9 from column 22) is up.
 bool box_framed(const PtyTerminal& t) {
   return t.row_text(9).find(repeated("▄", 39)) != std::string::npos;

@@ -22,6 +22,14 @@ bool answered(const PtyTerminal& t, std::string_view line) {
   return false;
 }
 
+bool reach_name_prompt(PtyTerminal& term, int attempts, std::string_view key) {
+  for (int i = 0; i < attempts; ++i) {
+    term.send(key);
+    if (term.wait_for_text("Dein Name >", 1s)) return true;
+  }
+  return false;
+}
+
 bool closing_screen(const PtyTerminal& t) {
   return t.row_text(11).find("Pseudo-Intelligenz") != std::string::npos &&
          t.row_text(21).find("Version 3.0") != std::string::npos;

@@ -23,6 +23,11 @@ bool is_empty_prompt(const std::string& row);
 // The line echoed after the prompt, and below it a new empty prompt.
 bool answered(const PtyTerminal& t, std::string_view line);
 
+// Types `key` at the title (its animation runs until a key) once a second
+// or so, at most `attempts` times, until the name prompt shows; true once it
+// does.
+bool reach_name_prompt(PtyTerminal& term, int attempts, std::string_view key = " ");
+
 // The closing screen's monitor picture with its words and version line.
 bool closing_screen(const PtyTerminal& t);
 

@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <cerrno>
 #include <chrono>
@@ -29,7 +28,6 @@
 
 #include "chat_screen.h"
 #include "display.h"
-#include "text.h"
 #include "pty_terminal.h"
 
 namespace tests {
@@ -89,46 +87,9 @@ std::string read_whole(const std::string& path) {
 }
 
 // A picture of 80x25 cells played into libvterm.
-class Picture {
+class Picture : public Emulator {
  public:
-  explicit Picture(std::string_view bytes) : vterm_(vterm_new(kRows, kColumns)) {
-    vterm_set_utf8(vterm_, 1);
-    screen_ = vterm_obtain_screen(vterm_);
-    vterm_screen_reset(screen_, 1);
-    vterm_input_write(vterm_, bytes.data(), bytes.size());
-  }
-  ~Picture() { vterm_free(vterm_); }
-  Picture(const Picture&) = delete;
-  Picture& operator=(const Picture&) = delete;
-
-  PtyCell cell(int row, int column) const {
-    VTermScreenCell shown{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &shown);
-    PtyCell cell;
-    cell.text.clear();
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && shown.chars[i] != 0; ++i) {
-      platform::append_utf8(cell.text, shown.chars[i]);
-    }
-    if (cell.text.empty()) cell.text = " ";
-    cell.fg = rgb(shown.fg);
-    cell.bg = rgb(shown.bg);
-    cell.bg_default = VTERM_COLOR_IS_DEFAULT_BG(&shown.bg);
-    return cell;
-  }
-  std::string row_text(int row) const {
-    std::string text;
-    for (int column = 1; column <= kColumns; ++column) text += cell(row, column).text;
-    return text;
-  }
-
- private:
-  std::uint32_t rgb(VTermColor colour) const {
-    vterm_screen_convert_color_to_rgb(screen_, &colour);
-    return (std::uint32_t{colour.rgb.red} << 16) | (std::uint32_t{colour.rgb.green} << 8) |
-           colour.rgb.blue;
-  }
-  VTerm* vterm_;
-  VTermScreen* screen_;
+  explicit Picture(std::string_view bytes) : Emulator(kRows, kColumns) { feed(bytes); }
 };
 
 using CellAt = std::function<PtyCell(int row, int column)>;
@@ -305,12 +266,6 @@ class Inside {
   bool started_ = false;
 };
 
-std::string repeated(std::string_view glyph, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += glyph;
-  return text;
-}
-
 class InsideAMultiplexer : public testing::TestWithParam<Multiplexer> {
  protected:
   void SetUp() override {
@@ -352,12 +307,7 @@ TEST_P(InsideAMultiplexer, TheClosingScreenShowsAsDrawn) {
   Inside inside(GetParam(), path_, program_path("plauder"));
   ASSERT_TRUE(inside.started());
   PtyTerminal& term = inside.outer();
-  bool name_prompt = false;
-  for (int i = 0; i < 120 && !name_prompt; ++i) {
-    term.send(" ");
-    name_prompt = term.wait_for_text("Dein Name >", 1s);
-  }
-  ASSERT_TRUE(name_prompt) << term.describe();
+  ASSERT_TRUE(reach_name_prompt(term, 120)) << term.describe();
   term.send("Hans\r");
   ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) {
     return last_row_starting(t, "> ").has_value();

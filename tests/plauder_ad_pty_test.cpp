@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "chat_screen.h"
 #include "pty_terminal.h"
 
 namespace tests {
@@ -47,12 +48,7 @@ TEST(PlauderAdBreak, RealProgramReachesTheBreakAndRestoresTheChat) {
   if (kFakeTime.empty()) GTEST_SKIP() << kNoFaketime;
   PtyTerminal term(program_path("plauder"), sped_up());
 
-  bool name_prompt = false;
-  for (int i = 0; i < 30 && !name_prompt; ++i) {
-    term.send(" ");
-    name_prompt = term.wait_for_text("Dein Name >", 1s);
-  }
-  ASSERT_TRUE(name_prompt) << term.describe();
+  ASSERT_TRUE(reach_name_prompt(term, 30)) << term.describe();
   term.send("Hans\r");
   ASSERT_TRUE(term.wait_for_text("   Hallo, Hans!")) << term.describe();
   const auto greeted = std::chrono::steady_clock::now();

@@ -17,12 +17,7 @@ TEST(PlauderChat, ChatsQuitsAndShowsTheClosingScreen) {
 
   // The title runs until a key and then plays out its closing animation;
   // blanks typed meanwhile are trimmed off the name.
-  bool name_prompt = false;
-  for (int i = 0; i < 120 && !name_prompt; ++i) {
-    term.send(" ");
-    name_prompt = term.wait_for_text("Dein Name >", 1s);
-  }
-  ASSERT_TRUE(name_prompt) << term.describe();
+  ASSERT_TRUE(reach_name_prompt(term, 120)) << term.describe();
   term.send("Hans\r");
   ASSERT_TRUE(term.wait_for_text("   Hallo, Hans!")) << term.describe();
   ASSERT_TRUE(term.wait_for([](const PtyTerminal& t) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "maker.h"
+#include "chat_screen.h"
 #include "pty_terminal.h"
 
 namespace tests {
@@ -41,12 +42,7 @@ TEST(PlauderOpening, TitleNamePromptAndGreeting) {
 // redraw for every key it drops.
 TEST(PlauderOpening, LongPasteIntoTheNamePrompt) {
   PtyTerminal term(program_path("plauder"));
-  bool name_prompt = false;
-  for (int i = 0; i < 120 && !name_prompt; ++i) {
-    term.send("x");
-    name_prompt = term.wait_for_text("Dein Name >", 1s);
-  }
-  ASSERT_TRUE(name_prompt) << term.describe();
+  ASSERT_TRUE(reach_name_prompt(term, 120, "x")) << term.describe();
   std::string paste;
   while (paste.size() < 64 * 1024) paste += "Hans";
   const auto start = std::chrono::steady_clock::now();

@@ -32,6 +32,45 @@ std::uint32_t rgb_of(const VTermScreen* screen, VTermColor colour) {
          colour.rgb.blue;
 }
 
+PtyCell cell_of(const VTermScreen* screen, int row, int column) {
+  VTermScreenCell c{};
+  vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1}, &c);
+  PtyCell out;
+  if (c.chars[0] == 0 || c.chars[0] == static_cast<std::uint32_t>(-1)) {
+    out.text = " ";
+  } else {
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i) {
+      platform::append_utf8(out.text, c.chars[i]);
+    }
+  }
+  out.fg_default = VTERM_COLOR_IS_DEFAULT_FG(&c.fg);
+  out.bg_default = VTERM_COLOR_IS_DEFAULT_BG(&c.bg);
+  out.fg = rgb_of(screen, c.fg);
+  out.bg = rgb_of(screen, c.bg);
+  out.blink = c.attrs.blink != 0;
+  out.bold = c.attrs.bold != 0;
+  out.reverse = c.attrs.reverse != 0;
+  return out;
+}
+
+// A row's text; a wide glyph's second cell adds nothing.
+std::string row_text_of(const VTermScreen* screen, int row, int columns) {
+  std::string text;
+  for (int column = 1; column <= columns; ++column) {
+    VTermScreenCell c{};
+    vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1}, &c);
+    if (c.chars[0] == 0) {
+      text += ' ';
+    } else if (c.chars[0] != static_cast<std::uint32_t>(-1)) {
+      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i) {
+        platform::append_utf8(text, c.chars[i]);
+      }
+    }
+    if (c.width > 1) column += c.width - 1;
+  }
+  return text;
+}
+
 int remaining_ms(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   return static_cast<int>(std::max<std::int64_t>(0, left.count()));
@@ -393,22 +432,7 @@ std::optional<int> PtyTerminal::wait_exit_unread(std::chrono::milliseconds timeo
   return exit_status_;
 }
 
-std::string PtyTerminal::row_text(int row) const {
-  std::string text;
-  for (int column = 1; column <= columns_; ++column) {
-    VTermScreenCell c{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &c);
-    if (c.chars[0] == 0) {
-      text += ' ';
-    } else if (c.chars[0] != static_cast<std::uint32_t>(-1)) {
-      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i) {
-        platform::append_utf8(text, c.chars[i]);
-      }
-    }
-    if (c.width > 1) column += c.width - 1;
-  }
-  return text;
-}
+std::string PtyTerminal::row_text(int row) const { return row_text_of(screen_, row, columns_); }
 
 std::string PtyTerminal::screen_text() const {
   std::string text;
@@ -423,26 +447,7 @@ bool PtyTerminal::contains(std::string_view text) const {
   return false;
 }
 
-PtyCell PtyTerminal::cell(int row, int column) const {
-  VTermScreenCell c{};
-  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &c);
-  PtyCell out;
-  if (c.chars[0] == 0 || c.chars[0] == static_cast<std::uint32_t>(-1)) {
-    out.text = " ";
-  } else {
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i) {
-      platform::append_utf8(out.text, c.chars[i]);
-    }
-  }
-  out.fg_default = VTERM_COLOR_IS_DEFAULT_FG(&c.fg);
-  out.bg_default = VTERM_COLOR_IS_DEFAULT_BG(&c.bg);
-  out.fg = rgb_of(screen_, c.fg);
-  out.bg = rgb_of(screen_, c.bg);
-  out.blink = c.attrs.blink != 0;
-  out.bold = c.attrs.bold != 0;
-  out.reverse = c.attrs.reverse != 0;
-  return out;
-}
+PtyCell PtyTerminal::cell(int row, int column) const { return cell_of(screen_, row, column); }
 
 std::optional<termios> PtyTerminal::settings() const {
   termios settings{};
@@ -494,5 +499,32 @@ void PtyTerminal::hang_up() {
 void PtyTerminal::signal(int signal_number) {
   if (pid_ > 0 && !exit_status_) ::kill(pid_, signal_number);
 }
+
+std::string cells(const PtyTerminal& t, int row, int column, int count) {
+  std::string text;
+  for (int c = column; c < column + count; ++c) text += t.cell(row, c).text;
+  return text;
+}
+
+std::string repeated(std::string_view glyph, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += glyph;
+  return text;
+}
+
+Emulator::Emulator(int rows, int columns)
+    : rows_(rows), columns_(columns), vterm_(vterm_new(rows, columns)) {
+  vterm_set_utf8(vterm_, 1);
+  screen_ = vterm_obtain_screen(vterm_);
+  vterm_screen_reset(screen_, 1);
+}
+
+Emulator::~Emulator() { vterm_free(vterm_); }
+
+void Emulator::feed(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
+
+PtyCell Emulator::cell(int row, int column) const { return cell_of(screen_, row, column); }
+
+std::string Emulator::row_text(int row) const { return row_text_of(screen_, row, columns_); }
 
 }  // namespace tests

@@ -221,4 +221,32 @@ class PtyTerminal {
   std::string home_;
 };
 
+// The text of `count` cells of row `row` from `column` on.
+std::string cells(const PtyTerminal& t, int row, int column, int count);
+
+// `glyph` `count` times over.
+std::string repeated(std::string_view glyph, int count);
+
+// A terminal emulator (libvterm, UTF-8) with no program behind it: bytes
+// played into it, its cells read back as a PtyTerminal's are.
+class Emulator {
+ public:
+  Emulator(int rows, int columns);
+  ~Emulator();
+  Emulator(const Emulator&) = delete;
+  Emulator& operator=(const Emulator&) = delete;
+
+  void feed(std::string_view bytes);
+  PtyCell cell(int row, int column) const;
+  std::string row_text(int row) const;  // UTF-8, trailing blanks included
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+
+ private:
+  int rows_;
+  int columns_;
+  VTerm* vterm_;
+  VTermScreen* screen_;
+};
+
 }  // namespace tests

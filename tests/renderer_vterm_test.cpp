@@ -5,8 +5,8 @@
 // terminal. The same frames for the Linux console, played into a model that
 // reads bytes as the console does.
 #include <gtest/gtest.h>
-#include <vterm.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "chat_screen.h"
 #include "pty_terminal.h"
 #include "terminal_capabilities.h"
 #include "terminal_renderer.h"
@@ -32,70 +33,49 @@ using platform::kColumns;
 using platform::kRows;
 using platform::Screen;
 
-class Emulator {
- public:
-  Emulator(int rows, int columns) : vterm_(vterm_new(rows, columns)) {
-    vterm_set_utf8(vterm_, 1);
-    screen_ = vterm_obtain_screen(vterm_);
-    vterm_screen_reset(screen_, 1);
-  }
-  ~Emulator() { vterm_free(vterm_); }
-  Emulator(const Emulator&) = delete;
-  Emulator& operator=(const Emulator&) = delete;
-
-  void feed(const std::string& bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
-
-  // The first cell that differs from what `screen` should show, as text.
-  std::string first_difference(const Screen& screen, bool blink_shown) const {
-    for (int row = 1; row <= kRows; ++row) {
-      for (int column = 1; column <= kColumns; ++column) {
-        const Cell& cell = screen.at(row, column);
-        const bool hidden = cell.ch == 0 || (cell.blinks() && !blink_shown);
-        const char32_t ch = hidden ? U' ' : platform::cp437_to_unicode(cell.ch);
-        const std::uint32_t bg = platform::display_rgb(screen.palette[cell.background()]);
-        const std::uint32_t fg = platform::display_rgb(screen.palette[cell.foreground()]);
-        VTermScreenCell shown{};
-        vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &shown);
-        const char32_t shown_ch = shown.chars[0] == 0 ? U' ' : shown.chars[0];
-        const bool same = shown_ch == ch && rgb(shown.bg) == bg && (ch == U' ' || rgb(shown.fg) == fg);
-        if (!same) {
-          return "row " + std::to_string(row) + " column " + std::to_string(column) + ": shows " +
-                 std::to_string(static_cast<unsigned>(shown_ch)) + " on " +
-                 std::to_string(rgb(shown.bg)) + ", should be " +
-                 std::to_string(static_cast<unsigned>(ch)) + " on " + std::to_string(bg);
-        }
+// The first cell of `emulator` that differs from what `screen` should show,
+// as text.
+std::string first_difference(const Emulator& emulator, const Screen& screen, bool blink_shown) {
+  static const std::array<std::string, 256> kGlyphs = [] {
+    std::array<std::string, 256> glyphs;
+    for (std::size_t code = 0; code < glyphs.size(); ++code)
+      glyphs[code] = platform::cp437_to_utf8(static_cast<std::uint8_t>(code));
+    return glyphs;
+  }();
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell& cell = screen.at(row, column);
+      const bool hidden = cell.ch == 0 || (cell.blinks() && !blink_shown);
+      const std::string& text = kGlyphs[hidden ? std::size_t{' '} : std::size_t{cell.ch}];
+      const std::uint32_t bg = platform::display_rgb(screen.palette[cell.background()]);
+      const std::uint32_t fg = platform::display_rgb(screen.palette[cell.foreground()]);
+      const PtyCell shown = emulator.cell(row, column);
+      const bool same = shown.text == text && shown.bg == bg && (text == " " || shown.fg == fg);
+      if (!same) {
+        return "row " + std::to_string(row) + " column " + std::to_string(column) + ": shows '" +
+               shown.text + "' on " + std::to_string(shown.bg) + ", should be '" + text + "' on " +
+               std::to_string(bg);
       }
     }
-    return {};
   }
+  return {};
+}
 
-  // The first cell outside the picture that shows a colour other than the
-  // terminal's default background, as text.
-  std::string first_coloured_outside(int rows, int columns) const {
-    for (int row = 1; row <= rows; ++row) {
-      for (int column = 1; column <= columns; ++column) {
-        if (row <= kRows && column <= kColumns) continue;
-        VTermScreenCell shown{};
-        vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &shown);
-        if (!VTERM_COLOR_IS_DEFAULT_BG(&shown.bg)) {
-          return "row " + std::to_string(row) + " column " + std::to_string(column) + " shows " +
-                 std::to_string(rgb(shown.bg));
-        }
+// The first cell of `emulator` outside the picture that shows a colour other
+// than the terminal's default background, as text.
+std::string first_coloured_outside(const Emulator& emulator) {
+  for (int row = 1; row <= emulator.rows(); ++row) {
+    for (int column = 1; column <= emulator.columns(); ++column) {
+      if (row <= kRows && column <= kColumns) continue;
+      const PtyCell shown = emulator.cell(row, column);
+      if (!shown.bg_default) {
+        return "row " + std::to_string(row) + " column " + std::to_string(column) + " shows " +
+               std::to_string(shown.bg);
       }
     }
-    return {};
   }
-
- private:
-  std::uint32_t rgb(VTermColor colour) const {
-    vterm_screen_convert_color_to_rgb(screen_, &colour);
-    return (std::uint32_t{colour.rgb.red} << 16) | (std::uint32_t{colour.rgb.green} << 8) |
-           colour.rgb.blue;
-  }
-
-  VTerm* vterm_;
-  VTermScreen* screen_;
-};
+  return {};
+}
 
 // One random change of the kind the programs make.
 void change(Screen& screen, std::mt19937& rng) {
@@ -211,9 +191,9 @@ TEST_P(RendererIntoAnEmulator, EveryFrameShowsExactlyTheScreen) {
       if (shifts_cells(bytes)) ++shifting_frames;
       emulator.feed(bytes);
       if (mode != platform::ColourMode::true_colour) continue;  // colours are approximated there
-      const std::string difference = emulator.first_difference(screen, blink_shown);
+      const std::string difference = first_difference(emulator, screen, blink_shown);
       ASSERT_EQ(difference, "") << "after frame " << frame;
-      ASSERT_EQ(emulator.first_coloured_outside(GetParam().rows, GetParam().columns), "")
+      ASSERT_EQ(first_coloured_outside(emulator), "")
           << "after frame " << frame;
       if (frame % 500 == 0) renderer.invalidate();
     }
@@ -567,12 +547,7 @@ TEST(RendererOnTheLinuxConsole, TheGagAndTheChatShowAsOnAnyOtherTerminal) {
         << same_on_the_console(term) << "\n" << term.describe();
   }
   PtyTerminal term(program_path("plauder"), on_the_console(1));
-  bool name_prompt = false;
-  for (int i = 0; i < 120 && !name_prompt; ++i) {
-    term.send(" ");
-    name_prompt = term.wait_for_text("Dein Name >", 1s);
-  }
-  ASSERT_TRUE(name_prompt) << term.describe();
+  ASSERT_TRUE(reach_name_prompt(term, 120)) << term.describe();
   EXPECT_TRUE(term.wait_for([](const PtyTerminal& t) { return same_on_the_console(t).empty(); }))
       << same_on_the_console(term) << "\n" << term.describe();
 }
@@ -741,7 +716,7 @@ TEST(RendererInTmux, RowsShiftedSidewaysShowRightInAPane) {
     for (char c : captured) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
     Emulator pane(kRows, kColumns);
     pane.feed("\x1b[?7l" + lines);
-    difference = pane.first_difference(screen, true);
+    difference = first_difference(pane, screen, true);
     if (!difference.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   std::system((tmux + "kill-server 2>/dev/null").c_str());

@@ -54,6 +54,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using tests::PtyTerminal;
+using tests::cells;
+using tests::repeated;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
@@ -194,18 +196,6 @@ struct Typed {
 
 // ---------------------------------------------------------------------------
 // Reading the end pictures.
-
-std::string cells(const PtyTerminal& t, int row, int column, int count) {
-  std::string text;
-  for (int c = column; c < column + count; ++c) text += t.cell(row, c).text;
-  return text;
-}
-
-std::string repeated(std::string_view glyph, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += glyph;
-  return text;
-}
 
 bool blank_rows(const PtyTerminal& t, int from, int to) {
   for (int row = from; row <= to; ++row) {

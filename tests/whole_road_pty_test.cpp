@@ -117,18 +117,6 @@ std::vector<Refusal> refusals() {
 // ---------------------------------------------------------------------------
 // Reading the screen.
 
-std::string cells(const PtyTerminal& t, int row, int column, int count) {
-  std::string text;
-  for (int c = column; c < column + count; ++c) text += t.cell(row, c).text;
-  return text;
-}
-
-std::string repeated(std::string_view glyph, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += glyph;
-  return text;
-}
-
 bool shows(const PtyTerminal& t, std::string_view text) { return t.contains(text); }
 
 // The standard gag box (or its red variant): upper and lower edge and the
@@ -315,11 +303,7 @@ class WholeRoad : public testing::Test {
   // The chat from its title to the closing screen; false when the chat's
   // time ran out before the quit dialog let the user go.
   bool chat_to_the_end(PtyTerminal& term) {
-    bool name_prompt = false;
-    for (int i = 0; i < 120 && !name_prompt; ++i) {
-      term.send(" ");
-      name_prompt = term.wait_for_text("Dein Name >", 1s);
-    }
+    const bool name_prompt = reach_name_prompt(term, 120);
     EXPECT_TRUE(name_prompt) << term.describe();
     if (!name_prompt) return false;
     term.send("Hans\r");

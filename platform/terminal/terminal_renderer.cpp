@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "terminal_row_shift.h"
 #include "text.h"
 
 namespace platform {
@@ -886,28 +887,6 @@ class TerminalRenderer::RowSearch {
 
 namespace {
 
-// Cells deleted at `column` (count > 0: the rest of the row moves left and
-// blanks come in at its end) or inserted there (count < 0: the rest moves
-// right and off the end).
-struct Shift {
-  int column = 0;
-  int count = 0;
-};
-
-// Shifts one row of cells (column 1 first) as the terminal does; `fill` is
-// how the freed cells look.
-void shift_cells(Glyph* cells, const Shift& shift, const Glyph& fill) {
-  const int first = shift.column - 1;
-  const int count = std::min(std::abs(shift.count), kColumns - first);
-  if (shift.count > 0) {
-    std::copy(cells + first + count, cells + kColumns, cells + first);
-    std::fill(cells + kColumns - count, cells + kColumns, fill);
-  } else {
-    std::copy_backward(cells + first, cells + kColumns - count, cells + kColumns);
-    std::fill(cells + first, cells + first + count, fill);
-  }
-}
-
 // The farthest shift looked for, in cells.
 constexpr int kMostShift = 16;
 // The most shifts of a row tried together.
@@ -920,7 +899,7 @@ constexpr std::size_t kMostOffsets = 6;
 // left to right. `fill` is how the freed cells look, `pen_bg` the
 // background before the row (the fill's where that is set first).
 struct RowShifts {
-  std::vector<Shift> shifts;
+  std::vector<RowShift> shifts;
   int estimate = 0, unshifted_estimate = 0;  // bytes, with the shifts and without any
 };
 
@@ -1064,8 +1043,8 @@ RowShifts plan_row_shifts(const Glyph* next, const Glyph* front, const Glyph& fi
   plan.estimate = ways[end].cost;
   for (std::size_t at = end; ways[at].from >= 0; at = static_cast<std::size_t>(ways[at].from)) {
     if (ways[at].shift != 0) {
-      plan.shifts.push_back(
-          Shift{static_cast<int>(static_cast<std::size_t>(ways[at].from) / states) + 1, ways[at].shift});
+      plan.shifts.push_back(RowShift{
+          static_cast<int>(static_cast<std::size_t>(ways[at].from) / states) + 1, ways[at].shift});
     }
   }
   std::reverse(plan.shifts.begin(), plan.shifts.end());
@@ -1077,7 +1056,7 @@ RowShifts plan_row_shifts(const Glyph* next, const Glyph* front, const Glyph& fi
 // The shifts planned for a row, and the background set before them.
 struct TerminalRenderer::ShiftPlan {
   std::optional<std::uint32_t> background;
-  std::vector<Shift> shifts;
+  std::vector<RowShift> shifts;
   int estimate = 0, unshifted_estimate = 0;  // the row's bytes, with them and without
 };
 
@@ -1134,7 +1113,7 @@ int TerminalRenderer::shifted(RowState& state, const ShiftPlan& plan) const {
     if (length > 0) state.bg_default = false;
     cost += length;
   }
-  for (const Shift& shift : plan.shifts) {
+  for (const RowShift& shift : plan.shifts) {
     cost += plan_move(state.cursor_row, state.cursor_column, state.row, shift.column).length;
     state.cursor_row = state.row;
     state.cursor_column = shift.column;
@@ -1147,7 +1126,7 @@ int TerminalRenderer::shifted(RowState& state, const ShiftPlan& plan) const {
 
 void TerminalRenderer::send_shifts(std::string& out, int row, const ShiftPlan& plan) {
   if (plan.background) set_background(out, *plan.background);
-  for (const Shift& shift : plan.shifts) {
+  for (const RowShift& shift : plan.shifts) {
     move_to(out, row, shift.column);
     append_counted(out, std::abs(shift.count), shift.count > 0 ? 'P' : '@');
     shift_cells(&front_[cell_index(row, 1)], shift, freed_cell(erases_cells(), pen_, bg_default_));

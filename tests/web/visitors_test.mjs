@@ -8,31 +8,14 @@
 import { cpSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import puppeteer from 'puppeteer-core';
-import { bootToPrompt, check, describe, expect, moduleRuns, rowShows, screen, serve,
-         shows, waitForPage, waitForScreen } from './page_harness.mjs';
+import { bootToPrompt, cdp, check, describe, expect, inScreenshot, launchBrowser, moduleRuns,
+         pressKey, rowShows, screen, serve, setUpPage, shows, waitForPage,
+         waitForScreen } from './page_harness.mjs';
 
 const pageDir = resolve(process.argv[2] ?? 'build-web');
-const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const failures = [];
 const measurements = {};
 
-async function cdp(page, method, params) {
-  const session = await page.createCDPSession();
-  try {
-    return await session.send(method, params);
-  } finally {
-    await session.detach();
-  }
-}
-
-// A key as a keyboard sends it, with modifiers (1 Alt, 2 Ctrl).
-async function pressKey(page, key) {
-  await cdp(page, 'Input.dispatchKeyEvent', { type: 'keyDown', unmodifiedText: key.text, ...key });
-  await cdp(page, 'Input.dispatchKeyEvent', { type: 'keyUp', key: key.key, code: key.code,
-                                              modifiers: key.modifiers ?? 0,
-                                              windowsVirtualKeyCode: key.windowsVirtualKeyCode });
-}
 // The prompt's line holds exactly `text` after C:\> (the cursor, if shown,
 // behind it).
 const promptShows = (page, text) =>
@@ -48,8 +31,7 @@ async function tap(page, selector) {
 async function newPage(browser, viewport) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
-  await page.setViewport(viewport);
+  await setUpPage(page, viewport);
   return { context, page };
 }
 
@@ -59,17 +41,8 @@ async function newPage(browser, viewport) {
 // picture as a whole mixes the colours of every pixel next to an edge.) Returns the
 // pixels compared, those that differ, and the first of those.
 async function compareWithPicture(page) {
-  const box = await (await page.$('#screen')).boundingBox();
-  const png = await page.screenshot({ encoding: 'base64' });
-  return page.evaluate(async (data, box) => {
+  return inScreenshot(page, (shot, box) => {
     const ratio = window.devicePixelRatio;
-    const image = new Image();
-    image.src = 'data:image/png;base64,' + data;
-    await image.decode();
-    const canvas = new OffscreenCanvas(image.width, image.height);
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const shot = context.getImageData(0, 0, image.width, image.height);
     const picture = window.quobbleTest.picture();
     const left = box.x * ratio, top = box.y * ratio, scale = box.width * ratio / 640;
     // Where a device pixel's span meets the picture's pixels, widened by a
@@ -100,14 +73,10 @@ async function compareWithPicture(page) {
       }
     }
     return { compared, of: Math.round(box.width * ratio * box.height * ratio), differ, worst, example };
-  }, png, box);
+  });
 }
 
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  args: ['--no-sandbox', '--headless=new'],
-});
+const browser = await launchBrowser();
 const { server, url } = await serve(pageDir);
 // A copy of the page for the tests that change its files or stop its server.
 const copyDir = mkdtempSync(join(tmpdir(), 'quobble-page-'));

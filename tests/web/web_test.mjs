@@ -9,14 +9,13 @@
 // frames per second of the star field, main-thread time at the prompt and
 // during the star field) as it goes.
 
-import { spawn } from 'node:child_process';
 import { statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import puppeteer from 'puppeteer-core';
+import { bootToPrompt, check, describe, displayRgb, expect, inScreenshot, launchBrowser,
+         moduleRuns, pressKey, rowShows, screen, serve, setUpPage, shows, waitForPage,
+         waitForScreen } from './page_harness.mjs';
 
 const pageDir = resolve(process.argv[2] ?? 'build-web');
-const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
-const kLongWait = 120_000;  // a slow, shared machine may take a while
 const kSoundHint = 'Klicken oder eine Taste drücken, um mit Ton zu starten';
 // A boot shows its BIOS screen about 5 s after the start, its prompt soon
 // after Esc; a page that stands still never does.
@@ -25,92 +24,13 @@ const kBootLimit = 30_000;
 const failures = [];
 const measurements = {};
 
-async function check(name, body) {
-  const started = Date.now();
-  try {
-    await body();
-    console.log(`ok    ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
-  } catch (error) {
-    failures.push(name);
-    console.log(`FAIL  ${name}\n${error.stack ?? error}`);
-  }
-}
-
-function expect(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-// --- The page's server -------------------------------------------------------
-function serve(directory) {
-  return new Promise((done, fail) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0'],
-                         { cwd: directory, stdio: ['ignore', 'pipe', 'ignore'] });
-    let output = '';
-    server.stdout.on('data', (chunk) => {
-      output += chunk;
-      const port = /port (\d+)/.exec(output);
-      if (port) done({ server, url: `http://127.0.0.1:${port[1]}/` });
-    });
-    server.on('exit', (code) => fail(new Error(`the web server ended (${code}): ${output}`)));
-  });
-}
-
-// --- Reading the console -----------------------------------------------------
-async function screen(page) {
-  return page.evaluate(() => window.quobbleTest.screen());
-}
-
-function describe(snapshot) {
-  return snapshot ? snapshot.rows.map((row, i) => `${String(i + 1).padStart(2)}|${row}|`).join('\n') : '(no screen)';
-}
-
-// Waits until `predicate(snapshot, argument)`, evaluated in the page on the
-// screen the canvas shows, holds.
-async function waitForScreen(page, what, predicate, argument, timeout = kLongWait) {
-  try {
-    await page.waitForFunction(
-      (source, arg) => {
-        const snapshot = window.quobbleTest && window.quobbleTest.screen();
-        return snapshot && new Function('screen', 'arg', `return (${source})(screen, arg);`)(snapshot, arg);
-      },
-      { timeout, polling: 50 }, predicate.toString(), argument);
-  } catch (error) {
-    throw new Error(`waiting for ${what}: ${error.message}\n${describe(await screen(page))}`);
-  }
-}
-
-const shows = (page, text, timeout) =>
-  waitForScreen(page, JSON.stringify(text), (s, t) => s.rows.some((row) => row.includes(t)), text, timeout);
-const rowShows = (page, row, text, timeout) =>
-  waitForScreen(page, `row ${row}: ${JSON.stringify(text)}`, (s, [r, t]) => s.rows[r - 1].includes(t),
-                [row, text], timeout);
-
-async function waitForPage(page, what, predicate, argument, timeout = kLongWait) {
-  try {
-    await page.waitForFunction(predicate, { timeout, polling: 50 }, argument);
-  } catch (error) {
-    throw new Error(`waiting for ${what}: ${error.message}\n${describe(await screen(page))}`);
-  }
-}
-
 // `prepare` runs in the page before its own scripts.
 async function openPage(browser, url, prepare) {
   const page = await browser.newPage();
-  page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
-  if (prepare) await page.evaluateOnNewDocument(prepare);
-  await page.setViewport({ width: 1300, height: 900, deviceScaleFactor: 1 });
+  await setUpPage(page, { width: 1300, height: 900, deviceScaleFactor: 1 }, prepare);
   await page.goto(url);
-  await waitForPage(page, 'the module', () => window.quobbleTest && window.quobbleTest.screen() !== null);
+  await moduleRuns(page);
   return page;
-}
-
-// A key the test keyboard does not know, sent as the browser's own input.
-async function pressKey(page, key) {
-  const session = await page.createCDPSession();
-  await session.send('Input.dispatchKeyEvent', { type: 'keyDown', unmodifiedText: key.text, ...key });
-  await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key: key.key, code: key.code,
-                                                 windowsVirtualKeyCode: key.windowsVirtualKeyCode });
-  await session.detach();
 }
 
 async function typeText(page, text) {
@@ -118,32 +38,17 @@ async function typeText(page, text) {
 }
 
 // --- Pixels --------------------------------------------------------------------
-// 0xRRGGBB of display colour 0..63, the EGA colours of the palette.
-function displayRgb(colour) {
-  let rgb = 0;
-  for (let c = 0; c < 3; ++c) rgb |= (((colour >> c) & 1) * 0xaa + ((colour >> (c + 3)) & 1) * 0x55) << (8 * c);
-  return rgb;
-}
-
 // The colour of the screenshot at the middle of each cell {row, column}.
 async function screenshotColours(page, cells) {
-  const box = await (await page.$('#screen')).boundingBox();
-  const png = await page.screenshot({ encoding: 'base64' });
-  return page.evaluate(async (data, where, box) => {
-    const image = new Image();
-    image.src = 'data:image/png;base64,' + data;
-    await image.decode();
-    const canvas = new OffscreenCanvas(image.width, image.height);
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
+  return inScreenshot(page, (shot, box, where) => {
     const scale = box.width / 640;
     return where.map(({ row, column }) => {
       const x = Math.floor(box.x + ((column - 1) * 8 + 4) * scale);
       const y = Math.floor(box.y + ((row - 1) * 16 + 8) * scale);
-      const [r, g, b] = context.getImageData(x, y, 1, 1).data;
-      return (r << 16) | (g << 8) | b;
+      const at = 4 * (y * shot.width + x);
+      return (shot.data[at] << 16) | (shot.data[at + 1] << 8) | shot.data[at + 2];
     });
-  }, png, cells, box);
+  }, cells);
 }
 
 // Finds a cell whose whole area has one colour (a blank, or a full block),
@@ -212,11 +117,7 @@ async function startSound(page) {
 
 // From the start of a boot: past the marquees to the BIOS screen, Esc, the
 // prompt.
-async function bootToPrompt(page) {
-  await rowShows(page, 11, 'Press <ESC> to bypass MEMORY test', kBootLimit);
-  await page.keyboard.press('Escape');
-  await rowShows(page, 23, 'C:\\>█', kBootLimit);
-}
+const bootWithEsc = (page) => bootToPrompt(page, () => page.keyboard.press('Escape'), kBootLimit);
 
 // FORMAT C: and J at the prompt: the seconds the wipe noise takes.
 async function formatNoiseSeconds(page) {
@@ -267,9 +168,9 @@ async function inContext(browser, body) {
 async function formatWithSound(browser, url) {
   await inContext(browser, async (context) => {
     const page = await openPage(context, url);
-    await check('FORMAT C: and J with sound: the noise ends after about 50 s', async () => {
+    await check(failures, 'FORMAT C: and J with sound: the noise ends after about 50 s', async () => {
       await startSound(page);
-      await bootToPrompt(page);
+      await bootWithEsc(page);
       const seconds = await formatNoiseSeconds(page);
       measurements.formatNoiseWithSound = seconds;
       expect(seconds > 45 && seconds < 110, `the noise took ${seconds} s`);
@@ -281,8 +182,8 @@ async function formatWithSound(browser, url) {
 async function formatSilent(browser, url) {
   await inContext(browser, async (context) => {
     const page = await openPage(context, url, refuseSound);
-    await check('FORMAT C: and J silent: the noise ends after about 50 s', async () => {
-      await bootToPrompt(page);
+    await check(failures, 'FORMAT C: and J silent: the noise ends after about 50 s', async () => {
+      await bootWithEsc(page);
       const seconds = await formatNoiseSeconds(page);
       measurements.formatNoiseSilent = seconds;
       expect(seconds > 45 && seconds < 110, `the noise took ${seconds} s`);
@@ -293,12 +194,12 @@ async function formatSilent(browser, url) {
 
 async function bootsAndRestarts(browser, url) {
   await inContext(browser, async (context) => {
-    await check('boots with sound reach the prompt, one after another', async () => {
+    await check(failures, 'boots with sound reach the prompt, one after another', async () => {
       for (let boot = 1; boot <= 4; ++boot) {
         const page = await openPage(context, url);
         try {
           await startSound(page);
-          await bootToPrompt(page);
+          await bootWithEsc(page);
         } catch (error) {
           throw new Error(`boot ${boot}: ${error.message}`);
         } finally {
@@ -308,16 +209,16 @@ async function bootsAndRestarts(browser, url) {
     });
 
     const page = await openPage(context, url);
-    await check('restarts with sound boot again, one after another', async () => {
+    await check(failures, 'restarts with sound boot again, one after another', async () => {
       await startSound(page);
-      await bootToPrompt(page);
+      await bootWithEsc(page);
       for (let restart = 1; restart <= 4; ++restart) {
         await typeText(page, 'exit\r');
         await waitForPage(page, 'the end', () => !document.getElementById('ended').hidden &&
                                                  window.quobbleTest.stats.program === '');
         await page.click('#restart');
         try {
-          await bootToPrompt(page);
+          await bootWithEsc(page);
         } catch (error) {
           throw new Error(`restart ${restart}: ${error.message}`);
         }
@@ -326,7 +227,7 @@ async function bootsAndRestarts(browser, url) {
     await page.close();
 
     const suspended = await openPage(context, url, keepAudioContexts);
-    await check('a suspended audio output holds up no boot; the hint comes back', async () => {
+    await check(failures, 'a suspended audio output holds up no boot; the hint comes back', async () => {
       await startSound(suspended);
       await rowShows(suspended, 22, '■ SIMULATION ■', kBootLimit);
       await suspended.evaluate(() => Promise.all(window.testAudioContexts.map((c) => c.suspend())));
@@ -336,7 +237,7 @@ async function bootsAndRestarts(browser, url) {
       // A click brings the sound back.
       await startSound(suspended);
     });
-    await check('an audio output that claims to run but stands still counts as stopped', async () => {
+    await check(failures, 'an audio output that claims to run but stands still counts as stopped', async () => {
       await suspended.evaluate(() => window.testAudioContexts.forEach((c) => {
         const frozen = c.currentTime;
         Object.defineProperty(c, 'currentTime', { configurable: true, get: () => frozen });
@@ -352,11 +253,7 @@ async function bootsAndRestarts(browser, url) {
 
 // --- The tests -----------------------------------------------------------------
 const { server, url } = await serve(pageDir);
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  args: ['--no-sandbox', '--headless=new'],
-});
+const browser = await launchBrowser();
 
 try {
   // Long runs of their own go on beside the main sequence.
@@ -369,14 +266,14 @@ try {
   measurements.scriptBytes = statSync(join(pageDir, 'quobble.js')).size;
   const page = await openPage(browser, url);
 
-  await check('the page asks for a gesture to start the sound, silent until then', async () => {
+  await check(failures, 'the page asks for a gesture to start the sound, silent until then', async () => {
     const hint = await page.$eval('#sound-hint', (p) => ({ text: p.textContent, hidden: p.hidden }));
     expect(hint.text === kSoundHint && !hint.hidden, `the hint line: ${JSON.stringify(hint)}`);
     const audio = await page.evaluate(() => window.quobbleTest.audio());
     expect(audio.state === 'none' && !audio.running, `audio before a gesture: ${JSON.stringify(audio)}`);
   });
 
-  await check('the boot draws the logo in yellow (screenshot against the palette)', async () => {
+  await check(failures, 'the boot draws the logo in yellow (screenshot against the palette)', async () => {
     await waitForScreen(page, 'the yellow logo',
                         (s) => s.rows.some((row, r) => [...row].some((ch, c) => ch === '█' && (s.attrs[r][c] & 15) === 14)));
     await checkCellColour(page, 'the logo', 14, 0xffff55);
@@ -384,13 +281,13 @@ try {
     measurements.firstFrameMs = await page.evaluate(() => window.quobbleTest.stats.firstFrameMs);
   });
 
-  await check('Esc shortens the boot; the prompt comes', async () => {
+  await check(failures, 'Esc shortens the boot; the prompt comes', async () => {
     await rowShows(page, 11, 'Press <ESC> to bypass MEMORY test');
     await page.keyboard.press('Escape');
     await rowShows(page, 23, 'C:\\>█');
   });
 
-  await check('named keys and Alt keys come from the table of PC keys, as from a terminal', async () => {
+  await check(failures, 'named keys and Alt keys come from the table of PC keys, as from a terminal', async () => {
     const cases = [
       [{ key: 'F11', code: 'F11' }, [0, 133]], [{ key: 'F12', code: 'F12' }, [0, 134]],
       [{ key: 'F1', code: 'F1' }, [0, 59]], [{ key: 'ArrowLeft', code: 'ArrowLeft' }, [0, 75]],
@@ -411,7 +308,7 @@ try {
   });
 
   // Esc may not start it: browsers need not take Esc for a gesture.
-  await check('dir answers at the prompt; the sound has started by then', async () => {
+  await check(failures, 'dir answers at the prompt; the sound has started by then', async () => {
     await typeText(page, 'dir\r');
     await shows(page, 'C:\\>dir');
     await shows(page, 'Keine interessanten Sachen vorhanden');
@@ -420,7 +317,7 @@ try {
                                                 document.getElementById('sound-hint').hidden);
   });
 
-  await check('the beep of FORMAT C: sounds through the audio output', async () => {
+  await check(failures, 'the beep of FORMAT C: sounds through the audio output', async () => {
     const sentBefore = await page.evaluate(() => window.quobbleTest.audio().sentTotal);
     await typeText(page, 'format c:\r');
     await shows(page, 'Mal schauen, was passiert (J/N)?');
@@ -433,7 +330,7 @@ try {
     await rowShows(page, 23, 'C:\\>█');
   });
 
-  await check('the page idles at the prompt', async () => {
+  await check(failures, 'the page idles at the prompt', async () => {
     const load = await measureLoad(page, 3000);
     measurements.atPrompt = load;
     expect(load.mainThreadPerSecond < 0.05, `main thread busy ${load.mainThreadPerSecond} s a second`);
@@ -442,7 +339,7 @@ try {
     expect(load.wakeUpsPerSecond < 60, `${load.wakeUpsPerSecond} wake-ups a second`);
   });
 
-  await check('quobble starts the gag program: a gag box over moving stars', async () => {
+  await check(failures, 'quobble starts the gag program: a gag box over moving stars', async () => {
     await page.evaluate((draws) => window.quobbleTest.scriptRandom('auftakt', draws), auftaktDraws(1));
     await typeText(page, 'quobble\r');
     await waitForPage(page, 'auftakt', () => window.quobbleTest.stats.program === 'auftakt');
@@ -456,7 +353,7 @@ try {
   });
 
   let greetedAt = null;
-  await check('the chat: title, name prompt and a reply', async () => {
+  await check(failures, 'the chat: title, name prompt and a reply', async () => {
     await waitForPage(page, 'plauder', () => window.quobbleTest.stats.program === 'plauder');
     await shows(page, 'Version 3.00');
     // The logo builds up, then its animation waits for a key.
@@ -486,7 +383,7 @@ try {
   });
 
   // The break comes with the first Enter after a minute of chat.
-  await check('the advertisement break comes with sound and goes', async () => {
+  await check(failures, 'the advertisement break comes with sound and goes', async () => {
     expect(greetedAt !== null, 'no chat');
     await typeText(page, 'Hallo');
     await page.waitForFunction((until) => Date.now() >= until, { polling: 500, timeout: 90_000 },
@@ -500,7 +397,7 @@ try {
   await page.close();
 
   const second = await openPage(browser, url);
-  await check('after the end the picture stays and the page offers a new start', async () => {
+  await check(failures, 'after the end the picture stays and the page offers a new start', async () => {
     await rowShows(second, 11, 'Press <ESC> to bypass MEMORY test');
     await second.keyboard.press('Escape');
     await rowShows(second, 23, 'C:\\>█');
