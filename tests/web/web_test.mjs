@@ -195,7 +195,7 @@ async function formatSilent(browser, url) {
 async function bootsAndRestarts(browser, url) {
   await inContext(browser, async (context) => {
     await check(failures, 'boots with sound reach the prompt, one after another', async () => {
-      for (let boot = 1; boot <= 4; ++boot) {
+      for (let boot = 1; boot <= 8; ++boot) {
         const page = await openPage(context, url);
         try {
           await startSound(page);
@@ -212,7 +212,7 @@ async function bootsAndRestarts(browser, url) {
     await check(failures, 'restarts with sound boot again, one after another', async () => {
       await startSound(page);
       await bootWithEsc(page);
-      for (let restart = 1; restart <= 4; ++restart) {
+      for (let restart = 1; restart <= 5; ++restart) {
         await typeText(page, 'exit\r');
         await waitForPage(page, 'the end', () => !document.getElementById('ended').hidden &&
                                                  window.quobbleTest.stats.program === '');
