@@ -200,10 +200,26 @@ struct SoundState {
     std::unique_lock lock(mutex);
     // Let go of before it began (a hand-over at once): nothing to start.
     if (shutting_down) {
-      thread_done = true;
-      changed.notify_all();
+      finish();
       return;
     }
+    const bool started = start_audio(lock);
+    open_first_device(lock, started);
+    changed.notify_all();
+    while (!shutting_down && phase != Phase::silent) {
+      if (phase == Phase::open) {
+        serve_open(lock);
+      } else {
+        serve_closed(lock);
+      }
+    }
+    stop_audio(lock, started);
+    finish();
+  }
+
+  // Loads SDL and starts its audio, with stderr quiet and the mutex not
+  // held; whether it started.
+  bool start_audio(std::unique_lock<std::mutex>& lock) {
     quiet_stderr();
     lock.unlock();
     bool started = false;
@@ -215,6 +231,12 @@ struct SoundState {
     }
     lock.lock();
     restore_stderr();
+    return started;
+  }
+
+  // Opens the device unless the start failed or was given up meanwhile;
+  // without one the run is silent.
+  void open_first_device(std::unique_lock<std::mutex>& lock, bool started) {
     if (started && phase == Phase::starting && !shutting_down) {
       if (open_device(lock) && phase == Phase::starting && !shutting_down) phase = Phase::open;
     }
@@ -223,31 +245,39 @@ struct SoundState {
       phase = Phase::silent;
       synth.clear();
     }
-    changed.notify_all();
-    while (!shutting_down && phase != Phase::silent) {
-      if (phase == Phase::open) {
-        if (idle_long_enough(clock_us())) {
-          close_device(lock);
-          // A tone may have come meanwhile; it opens the device again.
-          phase = synth.idle() ? Phase::closed : Phase::open;
-          if (phase == Phase::open && !open_device(lock)) phase = Phase::silent;
-          continue;
-        }
-        if (idle_since_us != 0) {
-          changed.wait_for(lock, std::chrono::microseconds(options.close_when_idle_us));
-        } else {
-          changed.wait(lock);
-        }
-      } else {  // closed
-        if (!synth.idle()) {
-          phase = open_device(lock) ? Phase::open : Phase::silent;
-          if (phase == Phase::silent) synth.clear();
-          changed.notify_all();
-          continue;
-        }
-        changed.wait(lock);
-      }
+  }
+
+  // While the device plays: closes it once the synth has been idle long
+  // enough, else waits for that or for a change.
+  void serve_open(std::unique_lock<std::mutex>& lock) {
+    if (idle_long_enough(clock_us())) {
+      close_device(lock);
+      // A tone may have come meanwhile; it opens the device again.
+      phase = synth.idle() ? Phase::closed : Phase::open;
+      if (phase == Phase::open && !open_device(lock)) phase = Phase::silent;
+      return;
     }
+    if (idle_since_us != 0) {
+      changed.wait_for(lock, std::chrono::microseconds(options.close_when_idle_us));
+    } else {
+      changed.wait(lock);
+    }
+  }
+
+  // While the device is closed: opens it again once there is sound, else
+  // waits for a change.
+  void serve_closed(std::unique_lock<std::mutex>& lock) {
+    if (!synth.idle()) {
+      phase = open_device(lock) ? Phase::open : Phase::silent;
+      if (phase == Phase::silent) synth.clear();
+      changed.notify_all();
+      return;
+    }
+    changed.wait(lock);
+  }
+
+  // Closes the device and SDL's audio, without the mutex.
+  void stop_audio(std::unique_lock<std::mutex>& lock, bool started) {
     if (device != 0) close_device(lock);
     lock.unlock();
     if (started) sdl.QuitSubSystem(SDL_INIT_AUDIO);
@@ -255,6 +285,10 @@ struct SoundState {
     // make; this one ends here.
     if (sdl.TLSCleanup) sdl.TLSCleanup();
     lock.lock();
+  }
+
+  // Tells the sink the thread is done; called with the mutex held.
+  void finish() {
     thread_done = true;
     changed.notify_all();
   }

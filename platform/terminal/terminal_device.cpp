@@ -391,17 +391,17 @@ void move_keys(KeyQueue& from, KeyQueue& to) {
   from.erase(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-}  // namespace
-
-TerminalDevice::TerminalDevice()
-    : renderer_(detect_colour_mode(environment), detect_terminal_features(environment)) {
+// The self-pipe through which a signal wakes the idle wait.
+void open_wake_pipe() {
   int wake_pipe[2];
   if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
     g_terminal.wake_read = wake_pipe[0];
     g_terminal.wake_write = wake_pipe[1];
   }
-  g_terminal.out = open_output();
-  std::optional<Handover> handover = decode_handover(take_handover_file());
+}
+
+// The settings to give back at the end, and the raw ones to run in.
+void take_terminal_settings(const std::optional<Handover>& handover) {
   if (::tcgetattr(STDIN_FILENO, &g_terminal.original) != 0) {
     throw TerminalExit{1, "Das Terminal lässt sich nicht einstellen."};
   }
@@ -411,8 +411,11 @@ TerminalDevice::TerminalDevice()
     g_terminal.original = settings_to_restore(g_terminal.original, handover->original_termios);
   }
   g_terminal.raw = raw_settings(g_terminal.original);
-  const char* term = std::getenv("TERM");
-  g_console_palette = is_linux_console(term) ? 1 : 0;
+}
+
+// The restoring handler on every routed signal, and the handlers of a stop,
+// a continue and a resize.
+void install_signal_handlers() {
   choose_routed_signals();
   for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
     if (routed(signal_number)) set_handler(signal_number, on_fatal_signal);
@@ -420,51 +423,74 @@ TerminalDevice::TerminalDevice()
   set_handler(SIGTSTP, on_stop_signal);
   set_handler(SIGCONT, on_continue_signal);
   set_handler(SIGWINCH, on_resize_signal);
-  sigset_t handled = handled_signals();
+}
+
+// The first program of a chain asks the terminal, raw for the question but
+// with nothing drawn yet: a signal meanwhile only gives the settings back.
+// A terminal that cannot show UTF-8 ends the program.
+TerminalAnswer ask_terminal_in_raw_mode(bool ask_identity, std::string& typed) {
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal.raw);
+  g_terminal.active = 1;
+  const sigset_t handled = handled_signals();
+  ::sigprocmask(SIG_UNBLOCK, &handled, nullptr);
+  const TerminalAnswer answer = ask_terminal(ask_identity, typed);
+  if (!answer.speaks_utf8) {
+    leave_raw_mode(kRestoreMs);
+    // In ASCII: this terminal would garble anything else.
+    throw TerminalExit{2, "Das Terminal kann kein UTF-8 zeigen."};
+  }
+  return answer;
+}
+
+}  // namespace
+
+TerminalDevice::TerminalDevice()
+    : renderer_(detect_colour_mode(environment), detect_terminal_features(environment)) {
+  open_wake_pipe();
+  g_terminal.out = open_output();
+  std::optional<Handover> handover = decode_handover(take_handover_file());
+  take_terminal_settings(handover);
+  const bool linux_console = is_linux_console(std::getenv("TERM"));
+  g_console_palette = linux_console ? 1 : 0;
+  install_signal_handlers();
   std::string typed;
-  if (!handover) {
-    // Raw for the question to the terminal, but nothing drawn yet: a signal
-    // meanwhile only gives the settings back.
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal.raw);
-    g_terminal.active = 1;
-    ::sigprocmask(SIG_UNBLOCK, &handled, nullptr);
-    const TerminalAnswer answer = ask_terminal(!is_linux_console(term), typed);
-    if (!answer.speaks_utf8) {
-      leave_raw_mode(kRestoreMs);
-      // In ASCII: this terminal would garble anything else.
-      throw TerminalExit{2, "Das Terminal kann kein UTF-8 zeigen."};
-    }
-    renderer_ = TerminalRenderer(colour_mode_for(renderer_.mode(), answer.identity),
-                                 features_for(renderer_.features(), answer.identity));
-  } else {
+  if (handover) {
     // The first program of the chain asked the terminal; its answer holds.
     renderer_ = TerminalRenderer(handover->colour_mode.value_or(renderer_.mode()),
                                  handover->features.value_or(renderer_.features()));
+  } else {
+    const TerminalAnswer answer = ask_terminal_in_raw_mode(!linux_console, typed);
+    renderer_ = TerminalRenderer(colour_mode_for(renderer_.mode(), answer.identity),
+                                 features_for(renderer_.features(), answer.identity));
   }
   enter_raw_mode();
   // The previous program blocked these across exec; from here on they are
   // handled.
+  const sigset_t handled = handled_signals();
   ::sigprocmask(SIG_UNBLOCK, &handled, nullptr);
-
-  if (!handover) {
-    winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
-        (size.ws_row < kRows || size.ws_col < kColumns)) {
-      write_out(term_seq::kResizeTo80x25);
-    }
-  }
+  if (!handover) ask_for_full_size();
   measure_size();
-  if (handover) {
-    has_inherited_ = true;
-    inherited_screen_ = handover->screen;
-    inherited_keys_ = handover->keys;
-    decoder_.restore_pending(handover->pending_input, now_us());
-    if (handover->front && size_ok_) renderer_.set_front(*handover->front);
-  }
+  if (handover) take_over(*handover);
   if (!typed.empty()) decoder_.feed(typed, now_us(), decoded_);
   // Without a device the beep is the terminal's bell. The device starts
   // once the first picture is out (start_sound).
   sound_ = make_sound_device([this] { ring_bell(); });
+}
+
+void TerminalDevice::ask_for_full_size() {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
+      (size.ws_row < kRows || size.ws_col < kColumns)) {
+    write_out(term_seq::kResizeTo80x25);
+  }
+}
+
+void TerminalDevice::take_over(const Handover& handover) {
+  has_inherited_ = true;
+  inherited_screen_ = handover.screen;
+  inherited_keys_ = handover.keys;
+  decoder_.restore_pending(handover.pending_input, now_us());
+  if (handover.front && size_ok_) renderer_.set_front(*handover.front);
 }
 
 void TerminalDevice::start_sound() {

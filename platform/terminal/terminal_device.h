@@ -24,6 +24,8 @@
 
 namespace platform {
 
+struct Handover;
+
 // Thrown by end_program and by a failed start_program to leave the program
 // through run_in_terminal; `message` is empty for a normal end.
 struct TerminalExit {
@@ -81,6 +83,13 @@ class TerminalDevice : public Device, private PacedFace {
   void take_signals();
   void draw(const Screen& screen, bool last);
   void measure_size();
+  // The first program of a chain asks a window smaller than the picture to
+  // grow to it.
+  void ask_for_full_size();
+  // A later program of the chain takes over what the previous one handed
+  // over: its screen, the keys and input not read yet, what the terminal
+  // shows.
+  void take_over(const Handover& handover);
   // While the terminal is too small the program is held here.
   void hold_while_small();
   void write_out(std::string_view bytes);

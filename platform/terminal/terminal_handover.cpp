@@ -117,7 +117,11 @@ std::string encode_handover(const Handover& handover) {
   return blob + payload;
 }
 
-std::optional<Handover> decode_handover(std::string_view blob) {
+namespace {
+
+// The payload of a blob whose header holds: the magic, this version, the
+// payload's length and checksum.
+std::optional<std::string_view> checked_payload(std::string_view blob) {
   if (blob.size() < kHeaderSize || blob.size() > kMaxBlobSize) return std::nullopt;
   Reader header(blob.substr(0, kHeaderSize));
   if (header.take(kMagic.size()) != kMagic || header.u32() != kVersion) return std::nullopt;
@@ -125,75 +129,113 @@ std::optional<Handover> decode_handover(std::string_view blob) {
   std::uint32_t sum = header.u32();
   std::string_view payload = blob.substr(kHeaderSize);
   if (payload.size() != length || checksum(payload) != sum) return std::nullopt;
+  return payload;
+}
 
-  Handover handover;
-  Reader in(payload);
-  for (Cell& cell : handover.screen.cells) {
+// Each part of the payload, in the order encode_handover writes them. A read
+// past the end fails the reader; a value out of range fails the reader or
+// returns false.
+
+void read_screen(Reader& in, Screen& screen) {
+  for (Cell& cell : screen.cells) {
     cell.ch = in.u8();
     cell.attr = in.u8();
   }
-  for (std::uint8_t& entry : handover.screen.palette) {
+  for (std::uint8_t& entry : screen.palette) {
     entry = in.u8();
     if (entry > 63) in.fail();
   }
+}
+
+bool read_keys(Reader& in, Handover& handover) {
   std::uint32_t key_count = in.u32();
-  if (key_count > kMaxHandoverKeys) return std::nullopt;
+  if (key_count > kMaxHandoverKeys) return false;
   std::string_view keys = in.take(key_count);
   handover.keys.assign(keys.begin(), keys.end());
+  return true;
+}
+
+bool read_pending_input(Reader& in, Handover& handover) {
   std::uint32_t input_length = in.u32();
-  if (input_length > kMaxHandoverInput) return std::nullopt;
+  if (input_length > kMaxHandoverInput) return false;
   handover.pending_input = std::string(in.take(input_length));
-  if (std::uint8_t has_termios = in.u8(); has_termios == 1) {
-    if (in.u32() != sizeof(termios)) return std::nullopt;
-    std::string_view bytes = in.take(sizeof(termios));
-    if (bytes.size() == sizeof(termios)) {
-      termios settings;
-      std::memcpy(&settings, bytes.data(), sizeof settings);
-      if (plausible_shell_settings(settings)) handover.original_termios = settings;
-    }
-  } else if (has_termios != 0) {
-    return std::nullopt;
+  return true;
+}
+
+bool read_original_termios(Reader& in, Handover& handover) {
+  const std::uint8_t has_termios = in.u8();
+  if (has_termios == 0) return true;
+  if (has_termios != 1 || in.u32() != sizeof(termios)) return false;
+  std::string_view bytes = in.take(sizeof(termios));
+  if (bytes.size() == sizeof(termios)) {
+    termios settings;
+    std::memcpy(&settings, bytes.data(), sizeof settings);
+    if (plausible_shell_settings(settings)) handover.original_termios = settings;
   }
-  if (std::uint8_t has_front = in.u8(); has_front == 1) {
-    GlyphBuffer front;
-    for (Glyph& glyph : front) {
-      std::uint32_t ch = in.u32();
-      glyph.fg = in.u32();
-      glyph.bg = in.u32();
-      if (ch > 0x10FFFF || glyph.fg > 0xFFFFFF || glyph.bg > 0xFFFFFF) in.fail();
-      glyph.ch = static_cast<char32_t>(ch);
-    }
-    handover.front = front;
-  } else if (has_front != 0) {
-    return std::nullopt;
+  return true;
+}
+
+bool read_front(Reader& in, Handover& handover) {
+  const std::uint8_t has_front = in.u8();
+  if (has_front == 0) return true;
+  if (has_front != 1) return false;
+  GlyphBuffer front;
+  for (Glyph& glyph : front) {
+    std::uint32_t ch = in.u32();
+    glyph.fg = in.u32();
+    glyph.bg = in.u32();
+    if (ch > 0x10FFFF || glyph.fg > 0xFFFFFF || glyph.bg > 0xFFFFFF) in.fail();
+    glyph.ch = static_cast<char32_t>(ch);
   }
+  handover.front = front;
+  return true;
+}
+
+bool read_colour_mode(Reader& in, Handover& handover) {
   switch (in.u8()) {
     case 0:
-      break;
+      return true;
     case 1:
       handover.colour_mode = ColourMode::true_colour;
-      break;
+      return true;
     case 2:
       handover.colour_mode = ColourMode::palette_256;
-      break;
+      return true;
     case 3:
       handover.colour_mode = ColourMode::palette_16;
-      break;
+      return true;
     default:
-      return std::nullopt;
+      return false;
   }
-  if (const std::uint8_t features = in.u8(); features != 0) {
-    const int bits = features - 1;
-    const int repeat = (bits >> 1) & 3;
-    if (bits > 63 || repeat > static_cast<int>(Repeats::any)) return std::nullopt;
-    handover.features = TerminalFeatures{
-        .background_colour_erase = (bits & 1) != 0,
-        .repeat = static_cast<Repeats>(repeat),
-        .scroll_up_down = (bits & 8) != 0,
-        .bright = (bits & 16) != 0 ? BrightColours::bold : BrightColours::aixterm,
-        .shift_cells = (bits & 32) != 0};
-  }
-  if (!in.ok() || !in.at_end()) return std::nullopt;
+}
+
+bool read_features(Reader& in, Handover& handover) {
+  const std::uint8_t features = in.u8();
+  if (features == 0) return true;
+  const int bits = features - 1;
+  const int repeat = (bits >> 1) & 3;
+  if (bits > 63 || repeat > static_cast<int>(Repeats::any)) return false;
+  handover.features = TerminalFeatures{
+      .background_colour_erase = (bits & 1) != 0,
+      .repeat = static_cast<Repeats>(repeat),
+      .scroll_up_down = (bits & 8) != 0,
+      .bright = (bits & 16) != 0 ? BrightColours::bold : BrightColours::aixterm,
+      .shift_cells = (bits & 32) != 0};
+  return true;
+}
+
+}  // namespace
+
+std::optional<Handover> decode_handover(std::string_view blob) {
+  const std::optional<std::string_view> payload = checked_payload(blob);
+  if (!payload) return std::nullopt;
+  Handover handover;
+  Reader in(*payload);
+  read_screen(in, handover.screen);
+  const bool in_range = read_keys(in, handover) && read_pending_input(in, handover) &&
+                        read_original_termios(in, handover) && read_front(in, handover) &&
+                        read_colour_mode(in, handover) && read_features(in, handover);
+  if (!in_range || !in.ok() || !in.at_end()) return std::nullopt;
   return handover;
 }
 

@@ -15,13 +15,16 @@ namespace {
 
 // How the front of the buffer reads: a whole key (or a whole dropped
 // sequence) of `length` bytes, or the start of one that needs more bytes.
+// `starts_string`: the bytes open a string, whose body is skipped.
 struct Step {
   bool complete;
   std::size_t length;
+  bool starts_string = false;
 };
 
 constexpr Step incomplete() { return {false, 0}; }
 constexpr Step consumed(std::size_t length) { return {true, length}; }
+constexpr Step string_opened(std::size_t length) { return {true, length, true}; }
 
 void push_extended(KeyQueue& keys, std::uint8_t scan_code) {
   keys.push_back(0);
@@ -163,6 +166,65 @@ Step utf8_character(std::string_view s, KeyQueue& keys) {
   return consumed(ch.length);
 }
 
+// Esc Esc and what follows.
+Step double_escape(std::string_view s, KeyQueue& keys) {
+  if (s.size() == 2) return incomplete();
+  // Alt with a cursor or function key as rxvt sends it: the key, as with the
+  // modifiers of other terminals.
+  if (s[2] == '[' || s[2] == 'O') return consumed(1);
+  // Two Escs at once: the first is the Esc key.
+  keys.push_back(key::escape);
+  return consumed(1);
+}
+
+// Esc and what follows it: a sequence, the start of a string, or Alt with a
+// key.
+Step escape(std::string_view s, KeyQueue& keys) {
+  if (s.size() == 1) return incomplete();
+  if (s[1] == '[') return csi(s, keys);
+  if (s[1] == 'O') return ss3(s, keys);
+  if (s[1] == kEsc) return double_escape(s, keys);
+  if (string_introducer(s[1])) {
+    if (s.size() == 2) return incomplete();
+    return string_opened(2);
+  }
+  return alt_key(s, keys);
+}
+
+// One byte below 0x80 but Esc: a control key or a printable character.
+// `after_cr`: the key before it was a CR.
+Step single_byte(std::string_view s, bool after_cr, KeyQueue& keys) {
+  auto c = static_cast<unsigned char>(s[0]);
+  if (c == '\n' && after_cr) {
+    // CR LF (a pasted Windows line end) is one Enter.
+  } else if ((c < 0x20 || c == 0x7F) && push_sequence_key(keys, s.substr(0, 1))) {
+    // Enter, Backspace, Tab: named keys
+  } else if (c != 0) {
+    keys.push_back(c);  // printable ASCII, and Ctrl+letter as on a PC
+  }
+  return consumed(1);
+}
+
+// The key at the front of `s`, which is not empty.
+Step next_key(std::string_view s, bool after_cr, KeyQueue& keys) {
+  auto c = static_cast<unsigned char>(s[0]);
+  if (c == kEsc) return escape(s, keys);
+  if (c >= 0x80) return utf8_character(s, keys);
+  return single_byte(s, after_cr, keys);
+}
+
+// Waited long enough for the rest of `s`: a lone Esc is the Esc key, Esc and
+// one more byte are Alt with that key; anything else unfinished is dropped.
+// Returns how many bytes were used up.
+std::size_t give_up_waiting(std::string_view s, KeyQueue& keys) {
+  if (s[0] == kEsc && (s.size() == 1 || s[1] == kEsc)) {
+    keys.push_back(key::escape);
+    return 1;
+  }
+  if (s[0] == kEsc && s.size() == 2) return alt_key(s, keys).length;
+  return s.size();
+}
+
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, std::int64_t now_us, KeyQueue& keys) {
@@ -234,51 +296,10 @@ void KeyDecoder::decode(KeyQueue& keys, bool final) {
       if (used == 0 && skip_ != Skip::none) break;  // waits for more bytes
       continue;
     }
-    auto c = static_cast<unsigned char>(s[0]);
-    Step step;
-    if (c == kEsc) {
-      if (s.size() == 1) {
-        step = incomplete();
-      } else if (s[1] == '[') {
-        step = csi(s, keys);
-      } else if (s[1] == 'O') {
-        step = ss3(s, keys);
-      } else if (s[1] == kEsc) {
-        if (s.size() == 2) {
-          step = incomplete();
-        } else if (s[2] == '[' || s[2] == 'O') {
-          // Alt with a cursor or function key as rxvt sends it: the key, as
-          // with the modifiers of other terminals.
-          step = consumed(1);
-        } else {
-          // Two Escs at once: the first is the Esc key.
-          keys.push_back(key::escape);
-          step = consumed(1);
-        }
-      } else if (string_introducer(s[1])) {
-        if (s.size() == 2) {
-          step = incomplete();
-        } else {
-          skip_ = Skip::string;
-          step = consumed(2);
-        }
-      } else {
-        step = alt_key(s, keys);
-      }
-    } else if (c >= 0x80) {
-      step = utf8_character(s, keys);
-    } else {
-      if (c == '\n' && after_cr_) {
-        // CR LF (a pasted Windows line end) is one Enter.
-      } else if ((c < 0x20 || c == 0x7F) && push_sequence_key(keys, s.substr(0, 1))) {
-        // Enter, Backspace, Tab: named keys
-      } else if (c != 0) {
-        keys.push_back(c);  // printable ASCII, and Ctrl+letter as on a PC
-      }
-      step = consumed(1);
-    }
+    const Step step = next_key(s, after_cr_, keys);
     if (step.complete) {
-      after_cr_ = step.length == 1 && c == '\r';
+      if (step.starts_string) skip_ = Skip::string;
+      after_cr_ = step.length == 1 && s[0] == '\r';
       at += step.length;
       continue;
     }
@@ -290,17 +311,8 @@ void KeyDecoder::decode(KeyQueue& keys, bool final) {
       at += s.size();
       continue;
     }
-    // Waited long enough: a lone Esc is the Esc key, Esc and one more byte
-    // are Alt with that key; anything else unfinished is dropped.
     after_cr_ = false;
-    if (s[0] == kEsc && (s.size() == 1 || s[1] == kEsc)) {
-      keys.push_back(key::escape);
-      at += 1;
-    } else if (s[0] == kEsc && s.size() == 2) {
-      at += alt_key(s, keys).length;
-    } else {
-      at += s.size();
-    }
+    at += give_up_waiting(s, keys);
   }
   if (final) skip_ = Skip::none;
   pending_.erase(0, at);
