@@ -37,7 +37,7 @@ void FramePacer::idle_until(PacedFace& face, std::int64_t deadline_us, bool wake
       // The phase changes at the first boundary after the picture shown;
       // it goes out a frame after the last one at the earliest, and not by
       // itself when the program's next step comes within a frame of it.
-      const std::int64_t phase_due = (shown_us_ / kBlinkPhaseUs + 1) * kBlinkPhaseUs;
+      const std::int64_t phase_due = next_blink_phase_us(shown_us_);
       const std::int64_t blink_at = std::max(phase_due, last_frame_us_ + kFrameIntervalUs);
       if (deadline_us - blink_at > kFrameIntervalUs) wake_at = std::min(wake_at, blink_at);
     }

@@ -121,7 +121,7 @@ void WebDevice::wait_for_restart(const std::string& message) {
   for (;;) {
     const std::int64_t now = now_us();
     const std::int64_t next_phase_us =
-        has_blinking_cells(shown_) ? (now / kBlinkPhaseUs + 1) * kBlinkPhaseUs : kForever;
+        has_blinking_cells(shown_) ? next_blink_phase_us(now) : kForever;
     if (page::wait_for_restart(message.c_str(), in_ms(sleep_until(next_phase_us, now)))) break;
     const Screen last = shown_;
     present(last);

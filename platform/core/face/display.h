@@ -16,6 +16,10 @@ std::uint32_t display_rgb(int colour);
 inline constexpr std::int64_t kBlinkPhaseUs = 228'571;
 // Whether blinking cells show their character at `now_us`.
 inline bool blink_visible(std::int64_t now_us) { return (now_us / kBlinkPhaseUs) % 2 == 0; }
+// When the blink phase after the one at `us` begins.
+inline std::int64_t next_blink_phase_us(std::int64_t us) {
+  return (us / kBlinkPhaseUs + 1) * kBlinkPhaseUs;
+}
 
 bool has_blinking_cells(const Screen& screen);
 
