@@ -22,6 +22,7 @@
 #include "terminal_capabilities.h"
 #include "terminal_handover.h"
 #include "terminal_modes.h"
+#include "text.h"
 
 extern char** environ;
 
@@ -799,8 +800,7 @@ void TerminalDevice::place_message(const Screen& screen, std::string_view messag
   for (int row = 1; row <= kRows; ++row) {
     if (!blank_cells(row, 1, kColumns)) last_drawn = row;
   }
-  int length = 0;  // characters, not bytes
-  for (char c : message) length += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  const int length = static_cast<int>(text_length(message));  // characters, not bytes
   const int free_rows = std::max(terminal_rows_, kRows) - last_drawn;
   const int message_rows = std::max(1, (length + kColumns - 1) / kColumns);
   placed_message_.clear();
